@@ -1,0 +1,4 @@
+#include "models/mesh.h"
+
+void drawMesh(MeshId) {}
+void drawMesh(MeshId, float) {}

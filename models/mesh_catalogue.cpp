@@ -1,0 +1,3 @@
+#include "models/mesh.h"
+
+const MeshRecord meshCatalogue[meshCount] = {};

@@ -1,0 +1,196 @@
+// The windowing operations the shell needs, in our own terms. Two backends
+// implement this header: platform/sdl_platform.cpp for the program and
+// platform/scripted_platform.cpp for tests. Nothing above this layer includes
+// an SDL header.
+#pragma once
+
+#include <cstdint>
+
+struct PlatformWindow;
+struct PlatformDeviceContext;
+struct PlatformRenderContext;
+struct PlatformInstance;
+
+using WindowHandle = PlatformWindow*;
+using DeviceContext = PlatformDeviceContext*;
+using RenderContext = PlatformRenderContext*;
+using InstanceHandle = PlatformInstance*;
+
+using WindowProc = intptr_t (*)(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// Message numbers (the values of the classic desktop message set).
+enum : uint32_t {
+    msgCreate = 0x0001,
+    msgDestroy = 0x0002,
+    msgSize = 0x0005,
+    msgPaint = 0x000F,
+    msgClose = 0x0010,
+    msgQuit = 0x0012,
+    msgKeyDown = 0x0100,
+    msgKeyUp = 0x0101,
+    msgChar = 0x0102,
+    msgSysKeyDown = 0x0104,
+    msgSysKeyUp = 0x0105,
+    msgMouseMove = 0x0200,
+    msgLButtonDown = 0x0201,
+    msgLButtonUp = 0x0202,
+    msgLButtonDoubleClick = 0x0203,
+    msgRButtonDown = 0x0204,
+    msgRButtonUp = 0x0205,
+    msgMButtonDown = 0x0207,
+    msgMButtonUp = 0x0208,
+};
+
+// Virtual-key codes carried in wParam of the key messages.
+enum : uint32_t {
+    vkBack = 0x08,
+    vkTab = 0x09,
+    vkReturn = 0x0D,
+    vkShift = 0x10,
+    vkControl = 0x11,
+    vkMenu = 0x12,  // Alt
+    vkEscape = 0x1B,
+    vkSpace = 0x20,
+    vkEnd = 0x23,
+    vkHome = 0x24,
+    vkLeft = 0x25,
+    vkUp = 0x26,
+    vkRight = 0x27,
+    vkDown = 0x28,
+    vk0 = 0x30,  // '0' … '9' are 0x30 … 0x39
+    vkA = 0x41,  // 'A' … 'Z' are 0x41 … 0x5A
+    vkB = 0x42,
+    vkC = 0x43,
+    vkL = 0x4C,
+    vkS = 0x53,
+    vkV = 0x56,
+    vkX = 0x58,
+    vkF1 = 0x70,  // F1 … F12 are 0x70 … 0x7B
+    vkF10 = 0x79,
+};
+
+// Window class styles, window styles and show states used by the shell.
+enum : uint32_t {
+    wsPopup = 0x80000000u,
+    wsMaximize = 0x01000000u,
+    wsClipSiblings = 0x04000000u,
+    wsClipChildren = 0x02000000u,
+    wsOverlappedWindow = 0x00CF0000u,
+};
+enum : int { swShowDefault = 10 };
+enum : int { cursorArrow = 32512 };
+enum : int { colorWindow = 5 };
+
+struct WindowClassDesc {
+    uint32_t style;
+    WindowProc windowProc;
+    int classExtra;
+    int windowExtra;
+    InstanceHandle instance;
+    const char* iconName;    // resource name; the program has none, so the default icon shows
+    int cursor;              // cursorArrow
+    int background;          // colorWindow + 1
+    const char* menuName;    // no such menu exists, so the window has none
+    const char* className;
+};
+
+struct WindowDesc {
+    uint32_t extendedStyle;
+    const char* className;
+    const char* windowName;
+    uint32_t style;
+    int x, y;
+    int width, height;  // outer size, frame and caption included
+};
+
+// Display-mode record; `fields` says which members a change request asks for.
+enum : uint32_t {
+    dmBitsPerPel = 0x00040000u,
+    dmPelsWidth = 0x00080000u,
+    dmPelsHeight = 0x00100000u,
+    dmDisplayFrequency = 0x00400000u,
+};
+struct DisplayMode {
+    uint32_t fields;
+    uint32_t bitsPerPixel;
+    uint32_t width;
+    uint32_t height;
+    uint32_t frequency;
+};
+
+// Flags and results of a display-mode change.
+enum : uint32_t { cdsTest = 0x2, cdsFullscreen = 0x4 };
+enum : int32_t {
+    dispChangeSuccessful = 0,
+    dispChangeRestart = 1,
+    dispChangeFailed = -1,
+    dispChangeBadMode = -2,
+};
+
+// Pixel-format request, field for field as the shell asks for it.
+enum : uint32_t { pfdDrawToWindow = 0x04, pfdSupportOpenGL = 0x20, pfdDoubleBuffer = 0x01 };
+struct PixelFormatRequest {
+    uint16_t size;
+    uint16_t version;
+    uint32_t flags;
+    uint8_t pixelType;
+    uint8_t colorBits;
+    uint8_t redBits, redShift, greenBits, greenShift, blueBits, blueShift;
+    uint8_t alphaBits, alphaShift;
+    uint8_t accumBits, accumRedBits, accumGreenBits, accumBlueBits, accumAlphaBits;
+    uint8_t depthBits;
+    uint8_t stencilBits;
+    uint8_t auxBuffers;
+    uint8_t layerType;
+    uint8_t reserved;
+    uint32_t layerMask, visibleMask, damageMask;
+};
+
+struct PlatformMessage {
+    WindowHandle window;
+    uint32_t message;
+    uintptr_t wParam;
+    intptr_t lParam;
+};
+
+// Windows and classes.
+int platformRegisterClass(const WindowClassDesc* windowClass);
+WindowHandle platformCreateWindow(const WindowDesc* desc);  // delivers msgCreate before it returns
+void platformShowWindow(WindowHandle window, int showState);
+void platformUpdateWindow(WindowHandle window);             // delivers one paint at once
+void platformSetFocus(WindowHandle window);
+void platformDestroyWindow(WindowHandle window);
+
+// Message queue.
+int platformPeekMessage();                                  // 1 when a message waits; removes nothing
+int platformGetMessage(PlatformMessage* message);           // 0 for the quit message
+void platformTranslateMessage(const PlatformMessage* message);
+intptr_t platformDispatchMessage(const PlatformMessage* message);
+void platformPostQuitMessage(int exitCode);
+intptr_t platformDefWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+intptr_t platformSendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// Cursor, in screen pixels.
+void platformGetCursorPos(int* x, int* y);
+void platformSetCursorPos(int x, int y);                    // produces one more mouse-move message
+int platformShowCursor(int show);
+
+// Display modes; a null mode with no flags restores the stored mode.
+int platformEnumDisplayMode(uint32_t index, DisplayMode* mode);
+int32_t platformChangeDisplayMode(const DisplayMode* mode, uint32_t flags);
+
+// Error message box with no owner window; returns when dismissed.
+void platformMessageBox(const char* text, const char* caption);
+
+// Device context and OpenGL binding.
+DeviceContext platformGetDC(WindowHandle window);
+int platformReleaseDC(WindowHandle window, DeviceContext dc);
+int platformChoosePixelFormat(DeviceContext dc, const PixelFormatRequest* request);
+int platformSetPixelFormat(DeviceContext dc, int format, const PixelFormatRequest* request);
+RenderContext platformCreateContext(DeviceContext dc);
+int platformMakeCurrent(DeviceContext dc, RenderContext rc);
+int platformDeleteContext(RenderContext rc);
+int platformSwapBuffers(DeviceContext dc);
+
+// Milliseconds since the layer started, wrapping at 2^32.
+uint32_t platformMilliseconds();

@@ -1,0 +1,6 @@
+#include "render/frame.h"
+
+void renderFrame() {}
+void applyViewTransform() {}
+void drawScene() {}
+void setProjection() {}

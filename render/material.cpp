@@ -1,0 +1,3 @@
+#include "render/resources.h"
+
+void setMaterial(float, float, float, float, float, float, float, float, float, float, float, float) {}

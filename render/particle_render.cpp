@@ -1,0 +1,3 @@
+#include "render/particle_render.h"
+
+void drawParticles(const Particle*, int) {}

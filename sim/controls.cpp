@@ -1,0 +1,7 @@
+#include "sim/controls.h"
+
+int keyLatch[256];
+float fireKeyTimer = 0.0f;
+int cloudsShown = 0;
+
+void applyControls() {}
