@@ -1,20 +1,42 @@
 // PNG files into mipmapped OpenGL textures, over libpng.
+//
+// pngBind decodes a file to 8-bit RGB or RGBA (grey, palettes and 16-bit
+// channels are expanded or reduced), corrects it for the viewing gamma,
+// scales a size that is not a power of two up to the next one (nearest
+// neighbour, at most GL_MAX_TEXTURE_SIZE) and uploads it into a new texture
+// name, with a box-filtered mipmap chain down to 1 x 1 when asked. The first
+// row of the file becomes texture row t = 0.
+//
+// A file that is missing, not a PNG, corrupt or absurdly large gives 0 and
+// leaves no texture name and no memory behind; nothing is printed.
 #pragma once
 
 #include <cstdint>
 
-constexpr int pngBuildMipmaps = -1;
-constexpr int pngSolid = -1;
-constexpr int pngAlpha = -2;
+constexpr int pngNoMipmaps = 0;      // level 0 only
+constexpr int pngBuildMipmaps = -1;  // every level down to 1 x 1
+constexpr int pngSolid = -1;         // any alpha of the file is dropped
+constexpr int pngAlpha = -2;         // the file's alpha channel is kept
+
+// Files whose header claims more than this are refused before anything is
+// allocated for their pixels.
+constexpr uint32_t pngMaxSide = 16384;
+constexpr uint32_t pngMaxPixels = 1u << 25;  // 128 MiB as RGBA
 
 struct PngInfo {
-    uint32_t width;
+    uint32_t width;   // of the file, before any scaling
     uint32_t height;
-    uint32_t depth;  // bits per pixel of the file
-    uint32_t alpha;  // 1 when the texture keeps an alpha channel
+    uint32_t depth;   // bits per pixel of the file
+    uint32_t alpha;   // 1 when the texture keeps an alpha channel
 };
 
+// Screen gamma becomes 2.2 / viewingGamma (2.2 when viewingGamma <= 0, and
+// before the first call). With 0.6 a channel value v shows as about
+// 255 * (v / 255)^0.6: 128 becomes 170. Alpha is never gamma-corrected.
 void pngSetViewingGamma(double viewingGamma);
-// Returns the new texture name, or 0 with nothing left behind.
+
+// Loads fileName into a new texture. mipmap: pngBuildMipmaps or
+// pngNoMipmaps; trans: pngSolid or pngAlpha; info may be null; wrap is used
+// for S and T. Returns the new texture name, or 0 with nothing left behind.
 uint32_t pngBind(const char* fileName, int mipmap, int trans, PngInfo* info,
                  int wrap, int minFilter, int magFilter);

@@ -1,5 +1,6 @@
 // Render resources shared by all drawing: state, lights, materials, textures
-// and the three display lists.
+// and the three display lists. Set up once at start-up on the thread that
+// holds the rendering context; nothing here changes afterwards.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +10,27 @@ constexpr int glyphFirstCode = 33;  // '!'
 constexpr int glyphLastCode = 90;   // 'Z'
 constexpr int glyphFirstSlot = 10;
 
+// Texture names by slot; 0 where the file failed to load.
 extern uint32_t textureTable[textureSlotCount];
 extern uint32_t environmentTexture;
+
+// The files in load order: the eleven named ones, then one glyph file per
+// character code from glyphFirstCode to glyphLastCode ("txt-33.png" …),
+// clamped, with alpha, into slot code - 23.
+enum TextureWrap : int { wrapRepeat, wrapClamp };
+struct TextureFile {
+    const char* fileName;
+    int slot;  // environmentSlot for environmentTexture
+    TextureWrap wrap;
+    int trans;  // pngSolid or pngAlpha
+};
+constexpr int environmentSlot = -1;
+constexpr int namedTextureCount = 11;
+constexpr int textureFileCount = namedTextureCount + glyphLastCode - glyphFirstCode + 1;  // 69
+extern const TextureFile namedTextureFiles[namedTextureCount];
+
+// Writes "txt-C.png" for character code C into name (room for 16 bytes).
+void glyphFileName(char* name, int code);
 
 // Fixed display-list names.
 enum : uint32_t { terrainList = 1, skyDomeList = 2, billboardQuadList = 3 };
