@@ -1,7 +1,117 @@
 #include "sim/controls.h"
 
+#include "app/display.h"
+#include "app/input.h"
+#include "app/shell.h"
+#include "platform/platform.h"
+#include "render/camera.h"
+#include "sim/craft.h"
+#include "sim/emitters.h"
+
 int keyLatch[256];
 float fireKeyTimer = 0.0f;
 int cloudsShown = 0;
+DeltaClock controlsClock;
 
-void applyControls() {}
+namespace {
+
+// A press key acts once, when its latch goes from clear to set; auto-repeat
+// cannot trigger it again until a step has seen the key up.
+bool pressed(uint32_t key)
+{
+    if (!keyDown[key]) {
+        keyLatch[key] = 0;
+        return false;
+    }
+    if (keyLatch[key]) return false;
+    keyLatch[key] = 1;
+    return true;
+}
+
+void fireKey(float dt)
+{
+    if (!keyDown[vkX]) {
+        fireKeyTimer = 0.14f;
+        return;
+    }
+    fireKeyTimer += dt;
+    if (fireKeyTimer > 0.14f) {
+        launchShot();
+        fireKeyTimer = 0.0f;
+    }
+}
+
+void cameraDistance(float dt)
+{
+    if (keyDown[vkHome]) camera.distance += 8.0f * dt;
+    if (keyDown[vkEnd]) camera.distance -= 8.0f * dt;
+    if (camera.distance > -1.0f) camera.distance = -1.0f;
+    if (camera.distance < -200.0f) camera.distance = -200.0f;
+}
+
+void driveAndTurn(float dt)
+{
+    if (keyDown[vkUp]) craft.drive -= 12.0f * dt;
+    if (keyDown[vkDown]) craft.drive += 12.0f * dt;
+    if (keyDown[vkLeft]) craft.turnRate += 150.0f * dt;
+    if (keyDown[vkRight]) craft.turnRate -= 150.0f * dt;
+    if (craft.turnRate > 80.0f) craft.turnRate = 80.0f;
+    if (craft.turnRate < -80.0f) craft.turnRate = -80.0f;
+}
+
+void lift()
+{
+    if (keyDown[vkSpace])
+        craft.thrust = 2.8f;
+    else if (keyDown[vkB])
+        craft.thrust = 4.48f;
+}
+
+// Entering the external view always starts behind the craft, looking down.
+void switchCamera()
+{
+    if (camera.mode == external) {
+        camera.mode = cockpit;
+        camera.pitch = 0.0f;
+        camera.yaw = 0.0f;
+    } else {
+        camera.yaw = -craft.heading;
+        camera.pitch = 25.0f;
+        camera.distance = -7.0f;
+        camera.mode = external;
+    }
+}
+
+// Position and motion only: heading, turn rate and the particles stay.
+void resetPosition()
+{
+    craft.position = startPosition;
+    craft.drive = 0.0f;
+    craft.thrust = 0.0f;
+    craft.velocity = Vec3{0.0f, 0.0f, 0.0f};
+}
+
+}  // namespace
+
+void applyControls()
+{
+    if (quitting) return;
+    simulationSeconds = secondsFromCounter(platformMilliseconds());
+    float dt = takeDelta(controlsClock, simulationSeconds);
+
+    fireKey(dt);
+    cameraDistance(dt);
+    driveAndTurn(dt);
+    lift();
+    // The close sequence runs inside this call; the rest of the step still
+    // runs but touches no pool.
+    if (keyDown[vkEscape]) platformSendMessage(mainWindow, msgClose, 0, 0);
+    if (pressed(vkV)) switchCamera();
+    if (pressed(vkL)) camera.followHeading = !camera.followHeading;
+    if (pressed(vkS)) resetPosition();
+    if (pressed(vkC)) cloudsShown = !cloudsShown;
+
+    // The physics step adds turnRate × dt to the heading, so camera yaw plus
+    // heading stays nearly constant and the camera turns with the craft.
+    if (camera.mode == external && camera.followHeading) camera.yaw -= craft.turnRate * dt;
+}

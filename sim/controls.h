@@ -1,8 +1,13 @@
 // Keys into craft and camera changes.
 #pragma once
 
-extern int keyLatch[256];
-extern float fireKeyTimer;
-extern int cloudsShown;
+#include "app/delta_clock.h"
 
+extern int keyLatch[256];    // set while a press key is seen down
+extern float fireKeyTimer;   // rests at 0.14 while X is up, so a press fires at once
+extern int cloudsShown;      // toggled by C
+extern DeltaClock controlsClock;  // shared by the key events and the frame update
+
+// Runs after every key event and once per frame; does nothing once closing
+// has begun. Rates are per second of its own delta.
 void applyControls();

@@ -5,3 +5,9 @@
 
 extern uint32_t randomState;
 int nextRandom();  // 0 … 32767
+
+// One uniform draw in [0, 1], as every caller forms it.
+inline float nextUniform()
+{
+    return static_cast<float>(nextRandom()) / 32767.0f;
+}

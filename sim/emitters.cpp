@@ -1,0 +1,36 @@
+#include "sim/emitters.h"
+
+#include <cmath>
+
+#include "sim/craft.h"
+#include "sim/particles.h"
+
+float flareTimer = 16.0f;
+
+void emitSkyFlare(float dt)
+{
+    // The test comes before the addition, so the launching step adds no time.
+    if (flareTimer >= 7.0f) {
+        spawnParticles(100.0f, 0, flare, flarePoolCapacity, flarePool);
+        flareTimer = 0.0f;
+    } else {
+        flareTimer += dt;
+    }
+}
+
+void emitEngine()
+{
+    // A negative thrust (after a very long frame) emits nothing at all.
+    if (craft.thrust > 0.0f) {
+        spawnParticles(50.0f, 0, smoke, exhaustPoolCapacity, exhaustPool);
+        spawnParticles(std::fabs(craft.thrust) * 60.0f / 2.8f, 1, exhaust, exhaustPoolCapacity,
+                       exhaustPool);
+    } else if (craft.thrust == 0.0f) {
+        spawnParticles(30.0f, 0, idleGlow, exhaustPoolCapacity, exhaustPool);
+    }
+}
+
+void launchShot()
+{
+    spawnParticles(30.0f, 0, shot, shotPoolCapacity, shotPool);
+}
