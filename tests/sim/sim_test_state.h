@@ -1,0 +1,62 @@
+// Puts every piece of simulation state back to its start value, so each test
+// begins from the state the program has after start-up, and gives an
+// independent model of the generator for checking draws.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "app/input.h"
+#include "app/shell.h"
+#include "render/camera.h"
+#include "sim/controls.h"
+#include "sim/craft.h"
+#include "sim/emitters.h"
+#include "sim/particles.h"
+#include "sim/random.h"
+
+inline void releaseTestPools()
+{
+    releasePool(exhaustPool);
+    releasePool(shotPool);
+    releasePool(flarePool);
+}
+
+// The program's start-up order: resetCraft (which allocates shotPool), then
+// the exhaust and flare pools.
+inline void resetSimulationState()
+{
+    releaseTestPools();
+    std::memset(keyDown, 0, sizeof keyDown);
+    std::memset(keyLatch, 0, sizeof keyLatch);
+    fireHeld = 0;
+    liftHeld = 0;
+    quitting = 0;
+    fireKeyTimer = 0.0f;
+    cloudsShown = 0;
+    autoFireTimer = 0.0f;
+    flareTimer = 16.0f;
+    flightClockMs = 0.0;
+    simulationSeconds = 0.0f;
+    updateClock = DeltaClock{};
+    flightClock = DeltaClock{};
+    controlsClock = DeltaClock{};
+    camera = CameraState{external, 1, 1, -7.0f, 206.0f, 25.0f};
+    randomState = 1;
+    resetCraft();
+    exhaustPool = allocatePool(exhaustPoolCapacity);
+    flarePool = allocatePool(flarePoolCapacity);
+}
+
+// The generator written out again from its definition, in 64-bit arithmetic
+// with an explicit modulus, to check the draws the code takes.
+struct ReferenceRandom {
+    uint64_t state = 1;
+    int next()
+    {
+        state = (state * 214013u + 2531011u) % 4294967296u;
+        return static_cast<int>((state >> 16) & 0x7FFF);
+    }
+    float uniform() { return static_cast<float>(next()) / 32767.0f; }
+    float centred() { return uniform() - 0.5f; }
+};
