@@ -17,5 +17,6 @@ struct GenMesh {
     std::vector<GenCorner> corners;
 };
 
+GenMesh buildTerrain();                               // terrain.cpp
 void buildSceneMeshes(std::vector<GenMesh>& meshes);  // terrain, skyDome, horizonBand, sunDisc
 void buildCraftMeshes(std::vector<GenMesh>& meshes);  // the twelve craft parts

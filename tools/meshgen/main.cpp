@@ -12,6 +12,17 @@ namespace {
 // C++ has no empty arrays: a mesh not built yet gets one unused corner.
 size_t tableSize(const GenMesh& mesh) { return mesh.corners.empty() ? 1 : mesh.corners.size(); }
 
+// A float literal that reads back as the same float: nine significant
+// digits, and always a decimal point or exponent before the suffix.
+std::string floatLiteral(double value)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.9g", double(float(value)));
+    std::string literal = text;
+    if (literal.find_first_of(".e") == std::string::npos) literal += ".0";
+    return literal + "f";
+}
+
 bool writeHeader(const std::string& path, const std::vector<GenMesh>& meshes)
 {
     std::FILE* out = std::fopen(path.c_str(), "w");
@@ -39,9 +50,11 @@ bool writeTables(const std::string& path, const std::string& header, const std::
         std::fprintf(out, "const MeshCorner %sCorners[%zu] = {\n", mesh.name.c_str(), tableSize(mesh));
         if (mesh.corners.empty()) std::fprintf(out, "    {},\n");
         for (const GenCorner& c : mesh.corners) {
-            std::fprintf(out, "    {{%.9gf, %.9gf, %.9gf}, {%.9gf, %.9gf}, {%.9gf, %.9gf, %.9gf}},\n",
-                         c.normal[0], c.normal[1], c.normal[2], c.texCoord[0], c.texCoord[1],
-                         c.position[0], c.position[1], c.position[2]);
+            std::fprintf(out, "    {{%s, %s, %s}, {%s, %s}, {%s, %s, %s}},\n", floatLiteral(c.normal[0]).c_str(),
+                         floatLiteral(c.normal[1]).c_str(), floatLiteral(c.normal[2]).c_str(),
+                         floatLiteral(c.texCoord[0]).c_str(), floatLiteral(c.texCoord[1]).c_str(),
+                         floatLiteral(c.position[0]).c_str(), floatLiteral(c.position[1]).c_str(),
+                         floatLiteral(c.position[2]).c_str());
         }
         std::fprintf(out, "};\n\n");
     }

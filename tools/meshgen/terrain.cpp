@@ -1,0 +1,2 @@
+#include "gen_mesh.h"
+GenMesh buildTerrain() { return {"terrain", {}}; }
