@@ -1,13 +1,120 @@
+// The spine of the program: start-up, the message loop whose paint requests
+// drive one frame each, the window's own messages and the close sequence.
 #include "app/shell.h"
+
+#include <cstdlib>
+
+#include "app/display.h"
+#include "app/input.h"
+#include "render/cloud_field.h"
+#include "render/frame.h"
+#include "render/png_loader.h"
+#include "render/resources.h"
+#include "sim/craft.h"
+#include "sim/particles.h"
 
 int ready = 0;
 int quitting = 0;
 CellEntry* cloudCellList = nullptr;
 
-int runSkavo(InstanceHandle) { return 0; }
-int runMessageLoop() { return 0; }
+namespace {
+
+const double viewingGamma = 0.6;
+
+// Everything after the window exists. Allocation results are not examined:
+// a failure here has nobody to report to.
+void startScene()
+{
+    pngSetViewingGamma(viewingGamma);
+    initRenderState();
+    resetCraft();  // allocates shotPool
+    exhaustPool = allocatePool(exhaustPoolCapacity);
+    flarePool = allocatePool(flarePoolCapacity);
+    generateCloudField();
+    cloudCellList = static_cast<CellEntry*>(std::calloc(cloudCellListLength, sizeof(CellEntry)));
+    setProjection();
+}
+
+void paint()
+{
+    if (!ready || quitting) return;
+    updateSimulation();
+    renderFrame();
+}
+
+// Runs once: a second close request finds quitting set and does nothing.
+void closeDown()
+{
+    if (quitting) return;
+    releaseSceneMemory();
+    if (displaySettings.fullscreen) platformChangeDisplayMode(nullptr, 0);
+    quitting = 1;
+    platformMakeCurrent(deviceContext, nullptr);
+    platformDeleteContext(renderContext);
+    platformReleaseDC(mainWindow, deviceContext);
+    platformPostQuitMessage(0);
+}
+
+}  // namespace
+
+int runSkavo(InstanceHandle instance)
+{
+    if (!createMainWindow(instance, displaySettings.title)) {
+        // The stored mode comes back in windowed mode too.
+        platformChangeDisplayMode(nullptr, 0);
+        if (mainWindow) platformDestroyWindow(mainWindow);
+        return 0;
+    }
+    startScene();
+    ready = 1;
+    return runMessageLoop();
+}
+
+int runMessageLoop()
+{
+    PlatformMessage message;
+    for (;;) {
+        if (quitting) return 0;
+        while (platformPeekMessage()) {
+            if (!platformGetMessage(&message)) return 0;
+            platformTranslateMessage(&message);
+            platformDispatchMessage(&message);
+        }
+    }
+}
+
 intptr_t windowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    return platformDefWindowProc(window, message, wParam, lParam);
+    switch (message) {
+    case msgCreate:
+        if (!setupDisplay(window)) {
+            platformMessageBox("Failed to Create OpenGL Rendering Context.", displaySettings.title);
+            platformDestroyWindow(window);
+        }
+        return 1;
+    case msgSize:
+        // The viewport and projection keep the size they started with.
+        return 1;
+    case msgPaint:
+        // Never marks the window painted, so the next paint follows at once.
+        paint();
+        return 1;
+    case msgClose:
+        // Not passed on: the window stays until the process ends.
+        closeDown();
+        return 1;
+    default:
+        if (handleInputMessage(message, wParam, lParam)) return 1;
+        return platformDefWindowProc(window, message, wParam, lParam);
+    }
 }
-void releaseSceneMemory() {}
+
+void releaseSceneMemory()
+{
+    releasePool(exhaustPool);
+    releasePool(shotPool);
+    releasePool(flarePool);
+    releaseCloudField();
+    std::free(cloudCellList);
+    cloudCellList = nullptr;
+}

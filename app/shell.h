@@ -12,9 +12,13 @@ struct CellEntry {
 constexpr int cloudCellListLength = 41;
 extern CellEntry* cloudCellList;
 
-// The entry point proper; main() hands it the instance. Returns the exit code.
+// The entry point proper; main() hands it the instance. Runs start-up and
+// the loop, and returns the exit code, which is 0 in every case.
 int runSkavo(InstanceHandle instance);
 
+// Handles every waiting message, then the next (a paint runs one frame),
+// until the quit message. Returns 0.
 int runMessageLoop();
 intptr_t windowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Frees exhaustPool, shotPool, flarePool, the cloud field and cloudCellList.
 void releaseSceneMemory();

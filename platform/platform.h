@@ -1,7 +1,9 @@
-// The windowing operations the shell needs, in our own terms. Two backends
-// implement this header: platform/sdl_platform.cpp for the program and
-// platform/scripted_platform.cpp for tests. Nothing above this layer includes
-// an SDL header.
+// The windowing operations the shell needs, in our own terms: plain structs,
+// the classic desktop message numbers and virtual-key codes. Two backends
+// implement this header and one is linked in at build time:
+// platform/sdl_platform.cpp for the program, platform/scripted_platform.cpp
+// for tests (controlled through platform/scripted_platform.h). Nothing above
+// this layer includes an SDL header.
 #pragma once
 
 #include <cstdint>
@@ -67,9 +69,10 @@ enum : uint32_t {
     vkX = 0x58,
     vkF1 = 0x70,  // F1 … F12 are 0x70 … 0x7B
     vkF10 = 0x79,
+    vkF12 = 0x7B,
 };
 
-// Window class styles, window styles and show states used by the shell.
+// Window styles, show state, cursor and background of the window class.
 enum : uint32_t {
     wsPopup = 0x80000000u,
     wsMaximize = 0x01000000u,
@@ -128,7 +131,8 @@ enum : int32_t {
 };
 
 // Pixel-format request, field for field as the shell asks for it.
-enum : uint32_t { pfdDrawToWindow = 0x04, pfdSupportOpenGL = 0x20, pfdDoubleBuffer = 0x01 };
+enum : uint32_t { pfdDoubleBuffer = 0x01, pfdDrawToWindow = 0x04, pfdSupportOpenGL = 0x20 };
+enum : uint8_t { pfdTypeRgba = 0, pfdMainPlane = 0 };
 struct PixelFormatRequest {
     uint16_t size;
     uint16_t version;
@@ -153,42 +157,50 @@ struct PlatformMessage {
     intptr_t lParam;
 };
 
-// Windows and classes.
-int platformRegisterClass(const WindowClassDesc* windowClass);
-WindowHandle platformCreateWindow(const WindowDesc* desc);  // delivers msgCreate before it returns
+// The handle the entry point receives; window class registration needs it.
+InstanceHandle platformInstance();
+
+// Windows and classes. Only one class and one window exist at a time.
+int platformRegisterClass(const WindowClassDesc* windowClass);  // 0 on failure
+WindowHandle platformCreateWindow(const WindowDesc* desc);  // delivers msgCreate before it returns;
+                                                            // null when it fails or the handler destroyed it
 void platformShowWindow(WindowHandle window, int showState);
 void platformUpdateWindow(WindowHandle window);             // delivers one paint at once
 void platformSetFocus(WindowHandle window);
 void platformDestroyWindow(WindowHandle window);
 
-// Message queue.
+// Message queue. A shown window is never validated, so a paint message is
+// offered whenever nothing else waits; the quit message comes before it.
 int platformPeekMessage();                                  // 1 when a message waits; removes nothing
-int platformGetMessage(PlatformMessage* message);           // 0 for the quit message
-void platformTranslateMessage(const PlatformMessage* message);
+int platformGetMessage(PlatformMessage* message);           // waits; 0 for the quit message
+void platformTranslateMessage(const PlatformMessage* message);  // key-down makes msgChar
 intptr_t platformDispatchMessage(const PlatformMessage* message);
 void platformPostQuitMessage(int exitCode);
 intptr_t platformDefWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
-intptr_t platformSendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+intptr_t platformSendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);  // synchronous
 
 // Cursor, in screen pixels.
 void platformGetCursorPos(int* x, int* y);
 void platformSetCursorPos(int x, int y);                    // produces one more mouse-move message
-int platformShowCursor(int show);
+int platformShowCursor(int show);                           // returns the new display count
 
-// Display modes; a null mode with no flags restores the stored mode.
+// Display modes, numbered from 0; 0 when there is no mode of that number.
 int platformEnumDisplayMode(uint32_t index, DisplayMode* mode);
+// flags cdsTest: only test; cdsFullscreen: a temporary change. A null mode
+// with no flags restores the stored mode. Returns a dispChange result.
 int32_t platformChangeDisplayMode(const DisplayMode* mode, uint32_t flags);
 
-// Error message box with no owner window; returns when dismissed.
+// Error message box with no owner window; returns when dismissed. When no
+// box can be shown, "caption: text" goes to standard error instead.
 void platformMessageBox(const char* text, const char* caption);
 
 // Device context and OpenGL binding.
 DeviceContext platformGetDC(WindowHandle window);
 int platformReleaseDC(WindowHandle window, DeviceContext dc);
-int platformChoosePixelFormat(DeviceContext dc, const PixelFormatRequest* request);
+int platformChoosePixelFormat(DeviceContext dc, const PixelFormatRequest* request);  // 0: none
 int platformSetPixelFormat(DeviceContext dc, int format, const PixelFormatRequest* request);
 RenderContext platformCreateContext(DeviceContext dc);
-int platformMakeCurrent(DeviceContext dc, RenderContext rc);
+int platformMakeCurrent(DeviceContext dc, RenderContext rc);  // a null rc makes none current
 int platformDeleteContext(RenderContext rc);
 int platformSwapBuffers(DeviceContext dc);
 

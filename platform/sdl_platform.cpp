@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+InstanceHandle platformInstance() { return nullptr; }
+
 int platformRegisterClass(const WindowClassDesc*) { return 0; }
 WindowHandle platformCreateWindow(const WindowDesc*) { return nullptr; }
 void platformShowWindow(WindowHandle, int) {}
