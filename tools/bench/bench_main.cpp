@@ -1,0 +1,158 @@
+// skavo-bench: renders fixed scenes with the real renderer on a real window
+// and prints one line of figures per scene, plus the start-up time to the
+// first presented frame.
+//
+//   skavo-bench [--frames N] [--warmup N]
+//
+// Without a DISPLAY it starts its own Xvfb at 800 x 600 x 16. The textures
+// are read from the working directory, or from the build's data folder when
+// the working directory has none.
+#include <GL/gl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/display.h"
+#include "app/shell.h"
+#include "render/cloud_field.h"
+#include "render/frame.h"
+#include "render/png_loader.h"
+#include "render/resources.h"
+#include "sim/craft.h"
+#include "sim/particles.h"
+#include "support/alloc_counter.h"
+#include "tools/bench/bench_scenes.h"
+#include "tools/bench/own_display.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The program's start-up sequence, step for step, without its message loop.
+bool startUp()
+{
+    if (!createMainWindow(nullptr, displaySettings.title)) {
+        platformChangeDisplayMode(nullptr, 0);
+        if (mainWindow) platformDestroyWindow(mainWindow);
+        return false;
+    }
+    pngSetViewingGamma(0.6);
+    initRenderState();
+    resetCraft();
+    exhaustPool = allocatePool(exhaustPoolCapacity);
+    flarePool = allocatePool(flarePoolCapacity);
+    generateCloudField();
+    cloudCellList = static_cast<CellEntry*>(std::calloc(cloudCellListLength, sizeof(CellEntry)));
+    setProjection();
+    ready = 1;
+    return true;
+}
+
+// Takes what the window system has queued so the window stays responsive,
+// without letting input move the fixed scene: nothing is dispatched.
+void drainMessages()
+{
+    PlatformMessage message;
+    while (platformPeekMessage()) {
+        if (!platformGetMessage(&message) || message.message == msgPaint) return;
+    }
+}
+
+void presentFrames(void (*drawFrame)(), int frames)
+{
+    for (int i = 0; i < frames; ++i) {
+        drainMessages();
+        benchClockMs += benchFrameMs;
+        drawFrame();
+    }
+}
+
+struct SceneFigures {
+    double msPerFrame;
+    double allocationsPerFrame;
+};
+
+SceneFigures measureScene(const BenchScene& scene, int warmup, int frames)
+{
+    scene.setUp();
+    presentFrames(scene.drawFrame, warmup);
+    glFinish();
+    uint64_t allocationsBefore = heapAllocationCount();
+    Clock::time_point start = Clock::now();
+    presentFrames(scene.drawFrame, frames);
+    glFinish();
+    double elapsed = millisecondsSince(start);
+    uint64_t allocations = heapAllocationCount() - allocationsBefore;
+    return {elapsed / frames, static_cast<double>(allocations) / frames};
+}
+
+int parseCount(const char* text, const char* option)
+{
+    char* end = nullptr;
+    long value = std::strtol(text ? text : "", &end, 10);
+    if (!text || *end != '\0' || value < 1 || value > 1000000) {
+        std::fprintf(stderr, "skavo-bench: %s needs a count from 1 to 1000000\n", option);
+        std::exit(2);
+    }
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int frames = 300;
+    int warmup = 30;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--frames") == 0) {
+            frames = parseCount(i + 1 < argc ? argv[++i] : nullptr, "--frames");
+        } else if (std::strcmp(argv[i], "--warmup") == 0) {
+            warmup = parseCount(i + 1 < argc ? argv[++i] : nullptr, "--warmup");
+        } else {
+            std::fprintf(stderr, "usage: skavo-bench [--frames N] [--warmup N]\n");
+            return 2;
+        }
+    }
+
+    if (!std::getenv("DISPLAY") && !startOwnDisplay()) return 1;
+    if (access("terrain_1024c.png", R_OK) != 0 && chdir(SKAVO_DATA_DIR) != 0) {
+        std::fprintf(stderr, "skavo-bench: no textures here and no data folder at %s\n", SKAVO_DATA_DIR);
+        stopOwnDisplay();
+        return 1;
+    }
+
+    // From here on it is the program's own start-up, up to its first frame.
+    Clock::time_point launch = Clock::now();
+    if (!startUp()) {
+        stopOwnDisplay();
+        return 1;
+    }
+    setUpStartScene();
+    benchClockMs += benchFrameMs;
+    renderFrame();
+    glFinish();
+    std::printf("startup_ms=%.1f (start-up sequence to the first presented frame)\n", millisecondsSince(launch));
+
+    double emptyMs = 0.0;
+    for (int i = 0; i < benchSceneCount; ++i) {
+        const BenchScene& scene = benchScenes[i];
+        SceneFigures figures = measureScene(scene, warmup, frames);
+        if (i == 0) emptyMs = figures.msPerFrame;
+        std::printf("scene=%s frames=%d ms_per_frame=%.3f fps=%.1f ratio_to_empty=%.2f allocations_per_frame=%g\n",
+                    scene.name, frames, figures.msPerFrame, 1000.0 / figures.msPerFrame,
+                    figures.msPerFrame / emptyMs, figures.allocationsPerFrame);
+        std::fflush(stdout);
+    }
+
+    platformSendMessage(mainWindow, msgClose, 0, 0);
+    stopOwnDisplay();
+    return 0;
+}

@@ -1,0 +1,134 @@
+#include "tools/bench/bench_scenes.h"
+
+#include <GL/gl.h>
+
+#include "app/display.h"
+#include "app/input.h"
+#include "render/camera.h"
+#include "render/frame.h"
+#include "sim/controls.h"
+#include "sim/craft.h"
+#include "sim/particles.h"
+
+namespace {
+
+const float emitterStep = 1.0f / 60.0f;
+
+// A cloud cluster's grid point, one cell up in the sky over the valley.
+const Vec3 insideCloudCluster = {520.0f, 260.0f, 0.0f};
+
+void emptyPool(Particle* pool, int capacity)
+{
+    for (int i = 0; i < capacity; ++i) pool[i].life = 0.0f;
+}
+
+// Two seconds of strong lift at 60 steps a second through the real emitters,
+// then every slot still free is filled: the pool is full and spread out.
+void fillExhaustPool()
+{
+    craft.thrust = 4.48f;
+    const float exhaustLife = 4.48f * 60.0f / 2.8f;
+    for (int step = 0; step < 120; ++step) {
+        spawnParticles(50.0f, 0, smoke, exhaustPoolCapacity, exhaustPool);
+        spawnParticles(exhaustLife, 1, exhaust, exhaustPoolCapacity, exhaustPool);
+        updateParticles(exhaustPool, exhaustPoolCapacity, emitterStep);
+    }
+    updateParticles(exhaustPool, exhaustPoolCapacity, 0.0f);  // frees the spent slots
+    spawnParticles(exhaustLife, exhaustPoolCapacity, exhaust, exhaustPoolCapacity, exhaustPool);
+}
+
+// Shots fired every 0.05 s so they string out ahead of the craft, and a sky
+// full of flares; then every free slot is filled.
+void fillShotAndFlarePools()
+{
+    for (int step = 0; step < shotPoolCapacity; ++step) {
+        spawnParticles(30.0f, 0, shot, shotPoolCapacity, shotPool);
+        updateParticles(shotPool, shotPoolCapacity, 0.05f);
+    }
+    spawnParticles(30.0f, shotPoolCapacity, shot, shotPoolCapacity, shotPool);
+    for (int step = 0; step < flarePoolCapacity; ++step) {
+        spawnParticles(100.0f, 0, flare, flarePoolCapacity, flarePool);
+        updateParticles(flarePool, flarePoolCapacity, 0.5f);
+    }
+    spawnParticles(100.0f, flarePoolCapacity, flare, flarePoolCapacity, flarePool);
+}
+
+// Behind the craft, looking down at it, as the camera switch leaves it.
+void lookFromBehind()
+{
+    camera.mode = external;
+    camera.yaw = -craft.heading;
+    camera.pitch = 25.0f;
+    camera.distance = -7.0f;
+}
+
+void setUpCockpitScene()
+{
+    setUpStartScene();
+    camera.mode = cockpit;
+    camera.yaw = 0.0f;
+    camera.pitch = 0.0f;
+}
+
+void setUpThrustScene()
+{
+    setUpStartScene();
+    craft.position.y = 3.0f;  // lifting off, exhaust trailing below
+    fillExhaustPool();
+}
+
+void setUpShotsScene()
+{
+    setUpStartScene();
+    lookFromBehind();
+    fillShotAndFlarePools();
+}
+
+void setUpCloudsScene()
+{
+    setUpStartScene();
+    craft.position = insideCloudCluster;
+    cloudsShown = 1;
+}
+
+void setUpAllScene()
+{
+    setUpCloudsScene();
+    lookFromBehind();
+    fillExhaustPool();
+    fillShotAndFlarePools();
+    craft.drive = -6.0f;  // the rim band pulses
+}
+
+}  // namespace
+
+void setUpStartScene()
+{
+    craft = CraftState{};
+    craft.position = startPosition;
+    camera = {external, 1, 1, -7.0f, 206.0f, 25.0f};
+    cloudsShown = 0;
+    for (int& key : keyDown) key = 0;
+    flightClockMs = 1000.0;
+    emptyPool(exhaustPool, exhaustPoolCapacity);
+    emptyPool(shotPool, shotPoolCapacity);
+    emptyPool(flarePool, flarePoolCapacity);
+}
+
+void drawEmptyFrame()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFlush();
+    platformSwapBuffers(deviceContext);
+}
+
+const BenchScene benchScenes[] = {
+    {"empty", setUpStartScene, drawEmptyFrame},
+    {"start", setUpStartScene, renderFrame},
+    {"cockpit", setUpCockpitScene, renderFrame},
+    {"thrust", setUpThrustScene, renderFrame},
+    {"shots", setUpShotsScene, renderFrame},
+    {"clouds", setUpCloudsScene, renderFrame},
+    {"all", setUpAllScene, renderFrame},
+};
+const int benchSceneCount = sizeof(benchScenes) / sizeof(benchScenes[0]);
