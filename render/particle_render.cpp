@@ -105,6 +105,8 @@ void applySpin(const Particle& particle, int slot, float fade)
 void drawParticles(const Particle* pool, int capacity)
 {
     glEnable(GL_TEXTURE_2D);
+    // A pool that could not be allocated is null and holds nothing to draw.
+    if (!pool) capacity = 0;
     for (int slot = 0; slot < capacity; ++slot) {
         const Particle& particle = pool[slot];
         // Written so that a NaN life counts as dead, too.
