@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian packages SKAVO needs to build, run and test, and only
+# those that are missing, so a machine that has them all does no apt work.
+# Never prompts: apt runs non-interactively and sudo is never asked for a
+# password (it fails instead).
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config        # compiler and build
+  libsdl2-dev                             # window, events, display modes, GL context
+  libgl1-mesa-dev libglu1-mesa-dev        # OpenGL 1.1 and GLU
+  libpng-dev zlib1g-dev                   # texture loader
+  libfreetype-dev fonts-dejavu-core       # glyph textures (asset generator)
+  libgtest-dev                            # unit tests
+  xvfb xdotool imagemagick x11-utils      # end-to-end tests on a virtual display
+  libxdamage-dev                          # counting presented frames in those tests
+  clang libclang-rt-14-dev                # fuzzing
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  as_root=(sudo -n)
+fi
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
