@@ -5,6 +5,7 @@
 #pragma once
 
 #include <GL/gl.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
@@ -60,11 +61,12 @@ inline void setOrthoBox(float half)
     glMatrixMode(GL_MODELVIEW);
 }
 
-// Runs draw() in feedback mode and returns the quads it drew. Triangles
-// that the pipeline clipped or culled break the pairing, so the caller keeps
-// its quads inside the box and facing the viewer; `complete` says so.
+using CapturedPolygon = std::vector<CapturedVertex>;
+
+// Runs draw() in feedback mode and returns every polygon the pipeline let
+// through (after clipping and culling), in drawing order.
 template <typename Draw>
-std::vector<CapturedQuad> captureQuads(Draw draw, bool* complete = nullptr)
+std::vector<CapturedPolygon> capturePolygons(Draw draw)
 {
     static std::vector<GLfloat> buffer(1 << 20);
     glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
@@ -72,26 +74,39 @@ std::vector<CapturedQuad> captureQuads(Draw draw, bool* complete = nullptr)
     draw();
     const GLint used = glRenderMode(GL_RENDER);
 
-    std::vector<CapturedQuad> quads;
-    bool whole = used >= 0;
-    std::vector<CapturedVertex> vertices;
-    for (GLint i = 0; whole && i < used;) {
+    std::vector<CapturedPolygon> polygons;
+    for (GLint i = 0; i < used;) {
         const GLfloat token = buffer[i++];
         if (token != GL_POLYGON_TOKEN) {
-            whole = false;
+            ADD_FAILURE() << "feedback token " << token << " where only polygons were expected";
             break;
         }
         const int count = static_cast<int>(buffer[i++]);
-        if (count != 3) whole = false;
+        CapturedPolygon polygon;
         for (int v = 0; v < count; ++v, i += 11) {
             const GLfloat* f = &buffer[i];
-            vertices.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]});
+            polygon.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]});
         }
+        polygons.push_back(polygon);
     }
-    if (vertices.size() % 6 != 0) whole = false;
-    for (size_t v = 0; whole && v + 6 <= vertices.size(); v += 6) {
+    if (used < 0) ADD_FAILURE() << "feedback buffer overflow";
+    return polygons;
+}
+
+// Runs draw() in feedback mode and returns the quads it drew, two unclipped
+// triangles each. Clipped or culled triangles break the pairing, so the
+// caller keeps its quads inside the box and facing the viewer; `complete`
+// says whether every polygon paired up.
+template <typename Draw>
+std::vector<CapturedQuad> captureQuads(Draw draw, bool* complete = nullptr)
+{
+    const std::vector<CapturedPolygon> polygons = capturePolygons(draw);
+    std::vector<CapturedQuad> quads;
+    bool whole = polygons.size() % 2 == 0;
+    for (const CapturedPolygon& polygon : polygons) whole = whole && polygon.size() == 3;
+    for (size_t p = 0; whole && p + 2 <= polygons.size(); p += 2) {
         CapturedQuad quad;
-        for (int c = 0; c < 6; ++c) quad.corner[c] = vertices[v + c];
+        for (int c = 0; c < 6; ++c) quad.corner[c] = polygons[p + c / 3][c % 3];
         quads.push_back(quad);
     }
     if (complete) *complete = whole;
