@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/display.h"
 #include "app/input.h"
 #include "app/shell.h"
+#include "platform/scripted_platform.h"
 #include "render/camera.h"
 #include "sim/controls.h"
 #include "sim/craft.h"
@@ -46,6 +48,35 @@ inline void resetSimulationState()
     resetCraft();
     exhaustPool = allocatePool(exhaustPoolCapacity);
     flarePool = allocatePool(flarePoolCapacity);
+}
+
+// A fresh scripted platform (clock at 1000 ms, cursor at the look centre)
+// with the program's main window, so that messages sent to it reach the
+// real windowProc; then the simulation state of a program just started.
+inline void startScriptedProgram()
+{
+    ready = 0;
+    quitting = 0;
+    scriptedReset();
+    mainWindow = nullptr;
+    createMainWindow(platformInstance(), displaySettings.title);
+    resetSimulationState();
+    ready = 1;
+}
+
+// One frame's simulation update at the given clock time, as the paint case
+// runs it.
+inline void frameAt(uint32_t ms)
+{
+    scripted.clockMs = ms;
+    updateSimulation();
+}
+
+// One key or button message through the real windowProc at the given time.
+inline void messageAt(uint32_t ms, uint32_t message, uintptr_t wParam = 0)
+{
+    scripted.clockMs = ms;
+    windowProc(mainWindow, message, wParam, 0);
 }
 
 // The generator written out again from its definition, in 64-bit arithmetic

@@ -1,0 +1,37 @@
+// A flight recorder timeline: the frame clock and the input events to
+// deliver, read from a text file with one directive a line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class EventKind { keyDown, keyUp, leftDown, leftUp, rightDown, rightUp, move };
+
+struct TimelineEvent {
+    uint32_t timeMs;
+    EventKind kind;
+    uint32_t keyCode;  // keyDown, keyUp
+    int dx, dy;        // move: the cursor's offset from the look centre
+    int line;          // where it was written, for messages
+};
+
+struct Timeline {
+    uint32_t periodMs = 16;
+    uint32_t startMs = 1000;
+    uint32_t endMs = 0;
+    int endLine = 0;  // 0 until an end line is read; it is required
+    std::vector<TimelineEvent> events;  // in file order, which is time order
+};
+
+// Reads the file into `timeline`. On failure returns false and sets `error`
+// to a message naming the file and line.
+bool readTimeline(const char* path, Timeline& timeline, std::string& error);
+
+// Key names accepted in events, with their virtual-key codes.
+struct KeyName {
+    const char* name;
+    uint32_t code;
+};
+extern const KeyName timelineKeyNames[];
+extern const int timelineKeyNameCount;
