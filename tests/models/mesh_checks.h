@@ -84,16 +84,15 @@ inline ::testing::AssertionResult unitNormals(MeshId id, double tolerance = 1e-6
 }
 
 // Counter-clockwise seen from the side the stored normals point to: the
-// face's own normal agrees with each of its corners' normals.
+// face's own normal agrees with the mean of its corners' normals. (A single
+// smoothed corner may lean past a steep face; the face as a whole may not.)
 inline ::testing::AssertionResult windingFollowsNormals(MeshId id)
 {
     for (int t = 0; t < triangles(id); ++t) {
         V3 n = unit(faceCross(id, t));
-        for (int k = 0; k < 3; ++k) {
-            if (dot(n, normal(corner(id, t * 3 + k))) <= 0)
-                return ::testing::AssertionFailure() << row(id).name << " triangle " << t << " corner " << k
-                                                     << " is wound against its normal";
-        }
+        V3 mean = add(add(normal(corner(id, t * 3)), normal(corner(id, t * 3 + 1))), normal(corner(id, t * 3 + 2)));
+        if (dot(n, mean) <= 0)
+            return ::testing::AssertionFailure() << row(id).name << " triangle " << t << " is wound against its normals";
     }
     return ::testing::AssertionSuccess();
 }

@@ -94,7 +94,7 @@ struct FloorPoint {
     double along, height;
 };
 // Level at −0.6 where the craft starts, 0.6 below its reference point.
-const FloorPoint valleyFloor[] = {{0, -0.3}, {1650, -0.6}, {2050, -0.6}, {2450, -2.5}, {3932, -42.0}};
+const FloorPoint valleyFloor[] = {{0, -6.0}, {900, -2.0}, {1650, -0.6}, {2050, -0.6}, {2450, -2.5}, {3932, -42.0}};
 constexpr double valleyFlatHalfWidth = 330, valleyWallEnd = 760;
 // The floor drops into a basin at its south end; its lowest point is the
 // lattice point (1331.69, −1909.17), exactly −60.25 deep.
