@@ -1,0 +1,118 @@
+#!/bin/bash
+# The real program on its own Xvfb, photographed as a player sees it: the
+# start view, after holding Up and Left, and the cockpit view. Checks that
+# each picture shows a drawn scene, that flying and the camera switch change
+# the picture, and that Escape ends the program with exit code 0.
+#
+#   tests/e2e/screenshots.sh BUILD_DIR OUT_DIR [--readme PNG]
+#
+# --readme copies the picture after the short flight to PNG (the README
+# picture is made this way).
+set -u
+
+build=$(cd "${1:?build folder}" && pwd)
+out=${2:?folder for the screenshots}
+readme=""
+if [ "${3:-}" = "--readme" ]; then readme=${4:?picture to write}; fi
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
+work=$(mktemp -d)
+server=""
+program=""
+cleanup() {
+    [ -n "$program" ] && kill "$program" 2>/dev/null
+    [ -n "$server" ] && kill "$server" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Xvfb chooses a free display number and reports it on the descriptor.
+Xvfb -displayfd 5 -screen 0 800x600x16 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+server=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+(cd "$build/data" && exec "$build/skavo") >"$work/skavo.log" 2>&1 &
+program=$!
+
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --name '^SKAVO$' 2>/dev/null | head -n1)
+    [ -n "$window" ] && break
+    kill -0 "$program" 2>/dev/null || fail "the program ended at start-up: $(cat "$work/skavo.log")"
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no SKAVO window appeared"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+
+shoot() {
+    import -window root "$out/$1.png" || fail "no screenshot $1"
+}
+
+sleep 1.5
+shoot start
+
+xdotool keydown Up keydown Left
+sleep 1.5
+xdotool keyup Up keyup Left
+sleep 0.3
+shoot flown
+
+# The cockpit view looks ahead at pitch 0; the mouse tilts it 36 degrees down
+# (0.18 per pixel) to see the deck and the cockpit pit around the eye.
+xdotool key v
+sleep 0.3
+for _ in 1 2 3 4; do
+    xdotool mousemove_relative 0 50
+    sleep 0.2
+done
+sleep 0.5
+shoot cockpit
+
+xdotool key Escape
+status=""
+for _ in $(seq 50); do
+    if ! kill -0 "$program" 2>/dev/null; then
+        wait "$program"
+        status=$?
+        program=""
+        break
+    fi
+    sleep 0.1
+done
+[ -n "$status" ] || fail "the program did not end after Escape"
+[ "$status" -eq 0 ] || fail "exit code $status after Escape"
+
+# A drawn scene: textured and shaded, so many colours, not one flat fill.
+colours() { convert "$1" -format '%k' info:; }
+for shot in start flown cockpit; do
+    n=$(colours "$out/$shot.png")
+    [ "$n" -ge 200 ] || fail "$shot.png has only $n colours"
+done
+
+# Root-mean-square difference of two pictures, 0 … 1.
+difference() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
+atLeast() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
+atLeast "$(difference "$out/start.png" "$out/flown.png")" 0.02 || fail "flying did not change the picture"
+atLeast "$(difference "$out/flown.png" "$out/cockpit.png")" 0.02 || fail "the camera switch did not change the picture"
+
+# The start view looks at the point above the craft: the craft stands out
+# from the valley around it at the centre of the picture.
+mean() { convert "$1" -crop "$2" +repage -colorspace gray -format '%[fx:mean]' info:; }
+centre=$(mean "$out/start.png" 60x30+370+285)
+around=$(mean "$out/start.png" 60x30+370+385)
+awk -v a="$centre" -v b="$around" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d >= 0.03) }' ||
+    fail "nothing stands out at the centre of the start view ($centre against $around)"
+
+if [ -n "$readme" ]; then
+    cp "$out/flown.png" "$readme" || fail "cannot write $readme"
+fi
+echo "screenshots: $out/start.png $out/flown.png $out/cockpit.png"
