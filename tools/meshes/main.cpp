@@ -1,0 +1,33 @@
+// skavo-meshes OUTDIR: writes every built-in mesh as OUTDIR/NAME.obj with
+// OUTDIR/NAME.mtl, NAME being its MeshId (terrain.obj, upperHull.obj, …).
+// OUTDIR is created when missing.
+#include "obj_export.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: skavo-meshes OUTDIR\n");
+        return 2;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(argv[1], error);
+    if (error) {
+        std::fprintf(stderr, "skavo-meshes: %s: %s\n", argv[1], error.message().c_str());
+        return 1;
+    }
+    for (int id = 0; id < meshCount; ++id) {
+        errno = 0;
+        if (!exportMeshObj(MeshId(id), argv[1])) {
+            std::fprintf(stderr, "skavo-meshes: %s/%s: %s\n", argv[1], meshCatalogue[id].name,
+                         errno ? std::strerror(errno) : "write failed");
+            return 1;
+        }
+    }
+    return 0;
+}
