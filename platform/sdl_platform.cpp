@@ -54,6 +54,9 @@ bool ensureVideo()
     if (videoReady) return true;
     // A message box must not minimise the full-screen window behind it.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A desktop display or none: no console or off-screen stand-in, and no
+    // Wayland probe (which complains aloud) unless a Wayland display is set.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     std::atexit(SDL_Quit);  // gives the desktop mode back even on an early exit
     videoReady = true;
