@@ -237,6 +237,65 @@ TEST_F(Frame, FirstFrameHasASceneDeltaOfZeroAndLaterFramesTheClocksStep)
     EXPECT_NEAR(craftAnimation.lampRamp, 16.25f, 1e-3f);
 }
 
+// Puts a live particle of the kind in every slot, strung out from `ahead`
+// units in front of both cameras of the test below.
+void fillPool(Particle* pool, int capacity, ParticleKind kind, float life, float ahead)
+{
+    for (int i = 0; i < capacity; ++i) {
+        Particle& p = pool[i];
+        p = Particle{};
+        p.position[0] = 552.6f + 0.02f * static_cast<float>(i % 7);
+        p.position[1] = 0.7f;
+        p.position[2] = 78.6f - ahead - 0.05f * static_cast<float>(i);
+        p.kind = kind;
+        p.life = life;
+    }
+}
+
+void emptyPool(Particle* pool, int capacity)
+{
+    for (int i = 0; i < capacity; ++i) pool[i].life = 0.0f;
+}
+
+size_t polygonsInFrame()
+{
+    return feedbackPolygons([] { renderFrame(); }).size();
+}
+
+TEST_F(Frame, ExhaustIsDrawnOnlyInTheExternalViewShotsAndFlaresInBoth)
+{
+    // Both cameras look toward -z at the particles 5 units ahead.
+    craft.heading = 0.0f;
+    camera.yaw = 0.0f;
+    camera.pitch = 0.0f;
+    for (int mode : {external, cockpit}) {
+        camera.mode = mode;
+        setProjection();
+        emptyPool(exhaustPool, exhaustPoolCapacity);
+        emptyPool(shotPool, shotPoolCapacity);
+        emptyPool(flarePool, flarePoolCapacity);
+        size_t bare = polygonsInFrame();
+
+        fillPool(exhaustPool, exhaustPoolCapacity, exhaust, 30.0f, 5.0f);
+        size_t withExhaust = polygonsInFrame();
+        emptyPool(exhaustPool, exhaustPoolCapacity);
+        fillPool(shotPool, shotPoolCapacity, shot, 20.0f, 5.0f);
+        size_t withShots = polygonsInFrame();
+        emptyPool(shotPool, shotPoolCapacity);
+        // Flares are hundreds of units across: they need room.
+        fillPool(flarePool, flarePoolCapacity, flare, 60.0f, 300.0f);
+        size_t withFlares = polygonsInFrame();
+        emptyPool(flarePool, flarePoolCapacity);
+
+        if (mode == external)
+            EXPECT_GT(withExhaust, bare);
+        else
+            EXPECT_EQ(withExhaust, bare);
+        EXPECT_GT(withShots, bare) << mode;
+        EXPECT_GT(withFlares, bare) << mode;
+    }
+}
+
 // What every frame leaves for the next, with the clouds off and on: the
 // transparent section closes the same way, and the HUD's text state follows.
 struct FrameEndState {
