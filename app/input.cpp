@@ -25,11 +25,12 @@ void mouseLook()
     int x = lookCentreX;
     int y = lookCentreY;
     platformGetCursorPos(&x, &y);
-    int dx = x - lookCentreX;
-    int dy = y - lookCentreY;
+    // Wide enough that no reported position can overflow the difference.
+    long long dx = static_cast<long long>(x) - lookCentreX;
+    long long dy = static_cast<long long>(y) - lookCentreY;
     if (camera.mouseLook) {
-        camera.yaw = wrapLookAngle(static_cast<float>(camera.yaw + dx * lookScale));
-        camera.pitch = wrapLookAngle(static_cast<float>(camera.pitch + dy * lookScale));
+        camera.yaw = wrapLookAngle(static_cast<float>(camera.yaw + static_cast<double>(dx) * lookScale));
+        camera.pitch = wrapLookAngle(static_cast<float>(camera.pitch + static_cast<double>(dy) * lookScale));
     }
     // The platform reports this move as one more message, which finds the
     // cursor at the centre and changes nothing.
