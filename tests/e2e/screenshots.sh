@@ -1,13 +1,14 @@
 #!/bin/bash
 # The real program on its own Xvfb, photographed as a player sees it: the
-# start view, after holding Up and Left, and the cockpit view. Checks that
+# start view, the camera turned with the mouse, after holding Up and Left,
+# and the cockpit view. Checks that
 # each picture shows a drawn scene, that flying and the camera switch change
 # the picture, and that Escape ends the program with exit code 0.
 #
 #   tests/e2e/screenshots.sh BUILD_DIR OUT_DIR [--readme PNG]
 #
-# --readme copies the picture after the short flight to PNG (the README
-# picture is made this way).
+# --readme copies the picture with the lowered camera to PNG: the README
+# picture is made this way.
 set -u
 
 build=$(cd "${1:?build folder}" && pwd)
@@ -57,8 +58,25 @@ shoot() {
     import -window root "$out/$1.png" || fail "no screenshot $1"
 }
 
+# Mouse look turns the camera by 0.18 degrees per pixel. Small relative steps
+# reach the program as separate motion events.
+look() {
+    local dx=$1 dy=$2 steps=$3
+    for _ in $(seq "$steps"); do
+        xdotool mousemove_relative -- "$dx" "$dy"
+        sleep 0.15
+    done
+}
+
 sleep 1.5
 shoot start
+
+# A lower camera turned toward the mountains: the saucer with the valley,
+# the horizon band and the stars behind it.
+look 50 0 3
+look 0 -37 3
+sleep 0.5
+shoot view
 
 xdotool keydown Up keydown Left
 sleep 1.5
@@ -66,14 +84,11 @@ xdotool keyup Up keyup Left
 sleep 0.3
 shoot flown
 
-# The cockpit view looks ahead at pitch 0; the mouse tilts it 36 degrees down
-# (0.18 per pixel) to see the deck and the cockpit pit around the eye.
+# The cockpit view looks ahead at pitch 0; tilted 36 degrees down it shows
+# the deck and the cockpit pit around the eye.
 xdotool key v
 sleep 0.3
-for _ in 1 2 3 4; do
-    xdotool mousemove_relative 0 50
-    sleep 0.2
-done
+look 0 50 4
 sleep 0.5
 shoot cockpit
 
@@ -93,7 +108,7 @@ done
 
 # A drawn scene: textured and shaded, so many colours, not one flat fill.
 colours() { convert "$1" -format '%k' info:; }
-for shot in start flown cockpit; do
+for shot in start view flown cockpit; do
     n=$(colours "$out/$shot.png")
     [ "$n" -ge 200 ] || fail "$shot.png has only $n colours"
 done
@@ -101,7 +116,8 @@ done
 # Root-mean-square difference of two pictures, 0 … 1.
 difference() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
 atLeast() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
-atLeast "$(difference "$out/start.png" "$out/flown.png")" 0.02 || fail "flying did not change the picture"
+atLeast "$(difference "$out/start.png" "$out/view.png")" 0.02 || fail "the mouse did not turn the camera"
+atLeast "$(difference "$out/view.png" "$out/flown.png")" 0.02 || fail "flying did not change the picture"
 atLeast "$(difference "$out/flown.png" "$out/cockpit.png")" 0.02 || fail "the camera switch did not change the picture"
 
 # The start view looks at the point above the craft: the craft stands out
@@ -113,6 +129,6 @@ awk -v a="$centre" -v b="$around" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(
     fail "nothing stands out at the centre of the start view ($centre against $around)"
 
 if [ -n "$readme" ]; then
-    cp "$out/flown.png" "$readme" || fail "cannot write $readme"
+    cp "$out/view.png" "$readme" || fail "cannot write $readme"
 fi
-echo "screenshots: $out/start.png $out/flown.png $out/cockpit.png"
+echo "screenshots: $out/start.png $out/view.png $out/flown.png $out/cockpit.png"
