@@ -4,7 +4,6 @@
 
 #include "app/shell.h"
 
-const DisplaySettings displaySettings = {1, 800, 600, "SKAVO"};
 WindowHandle mainWindow = nullptr;
 DeviceContext deviceContext = nullptr;
 RenderContext renderContext = nullptr;
