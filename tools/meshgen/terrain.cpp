@@ -81,7 +81,7 @@ const Peak massifPeaks[] = {
     {-1133.11, 925.35, 1005.49, 520}, {-880, 1190, 720, 380}, {-1330, 1240, 640, 340},
     {-820, 760, 560, 300},            {-1360, 700, 470, 300}, {-1010, 1400, 430, 260},
     {-1190, 1120, 820, 260},          {-960, 960, 760, 240},
-    {-1480, 1760, 70, 470},  // the northern apron, rising from the plain by the first triangle
+    {-1600, 1700, 100, 500},  // the northern apron, rising from the plain by the first triangle
 };
 constexpr double massifRoughness = 0.18;  // share of the height given to noise
 constexpr double summitHeight = 1037.78;
@@ -170,8 +170,10 @@ double massifHeight(double x, double z)
     const Peak& summit = massifPeaks[0];
     double height = 0;
     for (const Peak& p : massifPeaks) height = std::max(height, p.height * bell(std::hypot(x - p.x, z - p.z), p.radius));
-    // No noise on the summit itself, so it stays the highest point.
-    double fromSummit = std::min(1.0, std::hypot(x - summit.x, z - summit.z) / 200);
+    // The noise fades in with the square of the distance from the summit,
+    // slower than the summit's bell falls away, so the summit stays the
+    // highest point.
+    double fromSummit = std::min(1.0, std::pow(std::hypot(x - summit.x, z - summit.z) / 300, 2));
     return height * (1 + massifRoughness * roughness(x, z) * fromSummit);
 }
 
