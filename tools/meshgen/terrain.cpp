@@ -8,8 +8,7 @@
 // the south-west. Vertices are chosen greedily: starting from the outline
 // and a few fixed points, the lattice point whose height the current
 // triangulation misses most is inserted, in batches, until the vertex
-// budget is spent. Everything is integer or fixed, so the result is the same
-// on every build.
+// budget is spent. There is no randomness: every build makes the same mesh.
 #include "delaunay.h"
 #include "gen_mesh.h"
 #include "mesh_math.h"
@@ -33,6 +32,20 @@ constexpr int triangleTarget = 2 * vertexCount - outlineCount - 2;
 constexpr double extentMinX = -2349.11, extentMaxX = 2482.29;
 constexpr double extentMinZ = -2205.28, extentMaxZ = 2428.92;
 
+// The lattice: coordinates in hundredths of a unit.
+constexpr int64_t latticeStep = 4108;
+constexpr int64_t latticeOriginX = -195471, latticeOriginZ = 199343;
+constexpr GridPoint latticePoint(int64_t i, int64_t j)
+{
+    return {latticeOriginX + i * latticeStep, latticeOriginZ + j * latticeStep};
+}
+// Lattice points closer than this to the outline are not used, so the
+// triangles along the margin do not become slivers.
+constexpr double outlineClearance = 30.0;
+// Triangles with a longer edge than this are split first, whatever the
+// relief, so no plain is crossed by one enormous triangle.
+constexpr double longestEdge = 1180.0;
+
 // The outline, built by turning: walking around it counter-clockwise, the
 // direction turns a little at every vertex along the four sides and a lot
 // at the vertices of the four rounded corners. Side edges are long, corner
@@ -52,16 +65,6 @@ const OutlineCorner outlineCorners[] = {
 constexpr double sideTurnWeight = 0.35, sideEdgeLength = 400;
 constexpr double turnJitter = 0.3, lengthJitter = 0.35;  // relative
 
-// The lattice: coordinates in hundredths of a unit.
-constexpr int64_t latticeStep = 4108;
-constexpr int64_t latticeOriginX = -195471, latticeOriginZ = 199343;
-// Lattice points closer than this to the outline are not used, so the
-// triangles along the margin do not become slivers.
-constexpr double outlineClearance = 30.0;
-// Triangles with a longer edge than this are split first, whatever the
-// relief, so no plain is crossed by one enormous triangle.
-constexpr double longestEdge = 1180.0;
-
 // The first stored triangle: a corner of the north-west plain, with normals
 // up. Its circumcircle is kept clear of other vertices so the triangulation
 // always contains it.
@@ -74,17 +77,18 @@ constexpr double plainEastFromX = -650.0, plainSouthBelowZ = -1250.0, plainRamp 
 
 // The massif: overlapping peaks, heights above the plain; the first is the
 // summit, on the lattice point (−1133.11, 925.35), exactly 1037.78 high.
+constexpr GridPoint summitPoint = latticePoint(20, -26);
+constexpr double summitHeight = 1037.78;
 struct Peak {
     double x, z, height, radius;
 };
 const Peak massifPeaks[] = {
-    {-1133.11, 925.35, 1005.49, 520}, {-880, 1190, 720, 380}, {-1330, 1240, 640, 340},
+    {summitPoint.x / 100.0, summitPoint.z / 100.0, summitHeight - plainWest, 520}, {-880, 1190, 720, 380}, {-1330, 1240, 640, 340},
     {-820, 760, 560, 300},            {-1360, 700, 470, 300}, {-1010, 1400, 430, 260},
     {-1190, 1120, 820, 260},          {-960, 960, 760, 240},
     {-1600, 1700, 100, 500},  // the northern apron, rising from the plain by the first triangle
 };
 constexpr double massifRoughness = 0.18;  // share of the height given to noise
-constexpr double summitHeight = 1037.78;
 
 // The valley: a floor along a polyline, flat across its middle, with walls
 // that rise to the plain. Floor heights are given at distances along the
@@ -98,8 +102,8 @@ const FloorPoint valleyFloor[] = {{0, -6.0}, {900, -2.0}, {1650, -0.6}, {2050, -
 constexpr double valleyFlatHalfWidth = 330, valleyWallEnd = 760;
 // The floor drops into a basin at its south end; its lowest point is the
 // lattice point (1331.69, −1909.17), exactly −60.25 deep.
-const Peak valleyBasin = {1331.69, -1909.17, 0, 330};
-constexpr double lowestHeight = -60.25;
+constexpr GridPoint basinPoint = latticePoint(80, -95);
+constexpr double basinRadius = 330, lowestHeight = -60.25;
 
 // Hills in the south-west: heights above the plain.
 const Peak hills[] = {
@@ -108,15 +112,12 @@ const Peak hills[] = {
 };
 constexpr double hillRoughness = 0.06;
 
-// Fixed vertices: the start position's lattice cell (so the surface there is
-// the floor's own height), the summit and the lowest point.
+// Fixed vertices: the lattice cell around the craft's start position (552.6,
+// 78.6), so the surface there is the floor's own level, the summit and the
+// lowest point.
 const GridPoint fixedPoints[] = {
-    {latticeOriginX + 61 * latticeStep, latticeOriginZ - 47 * latticeStep},
-    {latticeOriginX + 62 * latticeStep, latticeOriginZ - 47 * latticeStep},
-    {latticeOriginX + 61 * latticeStep, latticeOriginZ - 46 * latticeStep},
-    {latticeOriginX + 62 * latticeStep, latticeOriginZ - 46 * latticeStep},
-    {latticeOriginX + 20 * latticeStep, latticeOriginZ - 26 * latticeStep},
-    {latticeOriginX + 80 * latticeStep, latticeOriginZ - 95 * latticeStep},
+    latticePoint(61, -47), latticePoint(62, -47), latticePoint(61, -46), latticePoint(62, -46),
+    summitPoint,           basinPoint,
 };
 
 // World-fixed top mapping: the texture is painted over this square.
@@ -209,7 +210,7 @@ void valleyAt(double x, double z, double& distance, double& floor)
             break;
         }
     }
-    double basin = bell(std::hypot(x - valleyBasin.x, z - valleyBasin.z), valleyBasin.radius);
+    double basin = bell(std::hypot(x - basinPoint.x / 100.0, z - basinPoint.z / 100.0), basinRadius);
     floor = mix(floor, lowestHeight, basin);
 }
 
@@ -395,9 +396,11 @@ GenMesh buildTerrain()
             candidates.push_back({p, heightAt(p), false});
         }
     }
+    // A fixed point takes the place of the lattice point at (or, for the
+    // anchor just off the lattice, next to) it.
     auto useFixed = [&](GridPoint p, double height) {
         for (Candidate& c : candidates) {
-            if (c.at.x == p.x && c.at.z == p.z) c.used = true;
+            if (std::llabs(c.at.x - p.x) < latticeStep / 2 && std::llabs(c.at.z - p.z) < latticeStep / 2) c.used = true;
         }
         insert(p, height);
     };
@@ -466,14 +469,15 @@ GenMesh buildTerrain()
     }
     smoothNormals(mesh);
 
-    double lowest = 1e30, highest = -1e30;
-    for (const GenCorner& c : mesh.corners) {
-        lowest = std::min(lowest, c.position[1]);
-        highest = std::max(highest, c.position[1]);
-    }
-    requireDesign(highest == summitHeight && heights[outlineCount + 3 + 3 + 4] == summitHeight, "terrain",
+    auto byHeight = [](const GenCorner& a, const GenCorner& b) { return a.position[1] < b.position[1]; };
+    const GenCorner& lowest = *std::min_element(mesh.corners.begin(), mesh.corners.end(), byHeight);
+    const GenCorner& highest = *std::max_element(mesh.corners.begin(), mesh.corners.end(), byHeight);
+    auto at = [](const GenCorner& c, GridPoint p) {
+        return std::llround(c.position[0] * 100) == p.x && std::llround(c.position[2] * 100) == p.z;
+    };
+    requireDesign(highest.position[1] == summitHeight && at(highest, summitPoint), "terrain",
                   "the summit is not the highest point");
-    requireDesign(lowest == lowestHeight && heights[outlineCount + 3 + 3 + 5] == lowestHeight, "terrain",
+    requireDesign(lowest.position[1] == lowestHeight && at(lowest, basinPoint), "terrain",
                   "the basin is not the lowest point");
     return mesh;
 }
