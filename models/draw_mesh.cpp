@@ -38,9 +38,15 @@ void drawMesh(MeshId id)
     drawWithMaterial(mesh, mesh.hasMaterial ? mesh.material : nullptr);
 }
 
+// Only a mesh with a material of its own has a glow to replace; any other
+// draws with its caller's material as drawMesh(id) would.
 void drawMesh(MeshId id, float glow)
 {
     const MeshRecord& mesh = meshCatalogue[id];
+    if (!mesh.hasMaterial) {
+        drawWithMaterial(mesh, nullptr);
+        return;
+    }
     float material[12];
     for (int i = 0; i < 12; ++i) material[i] = mesh.material[i];
     material[0] = glow;

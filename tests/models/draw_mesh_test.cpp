@@ -144,6 +144,9 @@ TEST_F(DrawMesh, LeavesTheCallersStateForAMeshWithoutItsOwn)
         StateSnapshot before = StateSnapshot::take();
         drawMesh(id);
         expectSameState(before, StateSnapshot::take());
+        // With a glow too: there is no material of its own to put it in.
+        drawMesh(id, 0.75f);
+        expectSameState(before, StateSnapshot::take());
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
