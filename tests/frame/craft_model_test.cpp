@@ -225,9 +225,10 @@ size_t visibleTriangles(Draw draw)
 TEST_F(CraftModel, CockpitViewLeavesOutTheArchPanelAndSeesNoCanopyFromInside)
 {
     camera.mode = cockpit;
-    // Looking toward the -Z end and down a little, where the panel stands.
+    // Looking toward the -Z end and down, where the panel stands just in
+    // front of the eye.
     camera.yaw = 180.0f;
-    camera.pitch = 20.0f;
+    camera.pitch = 50.0f;
     auto inModelFrame = [](MeshId id) {
         return visibleTriangles([id] {
             placeCraftModel();
