@@ -79,6 +79,26 @@ bool parseKey(const std::string& text, uint32_t& code)
     return true;
 }
 
+// A word as it may be shown in a message: control and non-ASCII bytes
+// become \xNN, and very long words are cut.
+std::string shown(const std::string& word)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string text;
+    for (size_t i = 0; i < word.size() && i < 40; ++i) {
+        unsigned char c = static_cast<unsigned char>(word[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            text += static_cast<char>(c);
+        } else {
+            text += "\\x";
+            text += hex[c >> 4];
+            text += hex[c & 15];
+        }
+    }
+    if (word.size() > 40) text += "...";
+    return text;
+}
+
 struct LineReader {
     const char* path;
     int line;
@@ -130,14 +150,14 @@ bool readEvent(LineReader& at, const std::vector<std::string>& words, Timeline& 
     TimelineEvent event = {};
     event.line = at.line;
     if (!parseMs(words[0], event.timeMs))
-        return at.fail("unknown directive '" + words[0] +
+        return at.fail("unknown directive '" + shown(words[0]) +
                        "' (expected period, start, end, or an event time in ms)");
     if (words.size() < 2) return at.fail("an event time needs an event after it");
     const std::string& what = words[1];
     if (what == "down" || what == "up") {
         if (words.size() != 3) return at.fail("expected 'MS " + what + " KEY'");
         if (!parseKey(words[2], event.keyCode))
-            return at.fail("unknown key '" + words[2] +
+            return at.fail("unknown key '" + shown(words[2]) +
                            "' (use Escape Space End Home Left Up Right Down B C L S V X or 0xNN)");
         event.kind = what == "down" ? EventKind::keyDown : EventKind::keyUp;
     } else if (what == "lbutton" || what == "rbutton") {
@@ -147,7 +167,7 @@ bool readEvent(LineReader& at, const std::vector<std::string>& words, Timeline& 
             return at.fail("expected 'MS move DX DY' with whole pixel offsets within ±1000000");
         event.kind = EventKind::move;
     } else {
-        return at.fail("unknown event '" + what + "' (expected down, up, lbutton, rbutton or move)");
+        return at.fail("unknown event '" + shown(what) + "' (expected down, up, lbutton, rbutton or move)");
     }
     if (!timeline.events.empty() && event.timeMs < timeline.events.back().timeMs)
         return at.fail("event at " + std::to_string(event.timeMs) +
