@@ -30,11 +30,10 @@ bool hasGlyph(int code) { return code >= glyphFirstCode && code <= glyphLastCode
 
 int glyphSlot(int code) { return glyphFirstSlot + (code - glyphFirstCode); }
 
-char* copyText(char* out, const char* text)
+void copyText(char* out, const char* text)
 {
     while (*text) *out++ = *text++;
     *out = '\0';
-    return out;
 }
 
 }  // namespace
