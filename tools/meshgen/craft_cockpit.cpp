@@ -24,6 +24,17 @@ namespace {
 constexpr double deckY = 0.0001;
 constexpr double floorY = -0.0643;
 
+// The wall's −Z corners lie in one plane that leans into the pit, through
+// the point where each corner's edge passes at mid-height; the arch's face
+// toward +Z lies in the same plane, so the two read as one surface.
+const Vec3 cornerNormal = normalized({0, -0.1781, 0.9840});
+constexpr double cornerMidY = -0.0257;
+constexpr double cornerMidZ = -0.5172;
+const double cornerMidX[2] = {-0.1099, 0.1256};
+
+// z of the corner plane at height y.
+double cornerPlaneZ(double y) { return cornerMidZ - cornerNormal.y / cornerNormal.z * (y - cornerMidY); }
+
 // A rounded outline: an ellipse around (cx, cz) with semi-axis a along x, bz
 // toward +Z and bzMinus toward −Z, sampled at the listed angles (degrees
 // from +X toward +Z).
@@ -45,7 +56,7 @@ Vec3 outlinePoint(const RoundedOutline& o, double angleDegrees, double y)
 // rounded part's top pair stands at the opening's +Z end.
 const RoundedOutline opening = {0.00885, -0.4509, 0.20415, 0.2100, 0.12,
                                 {195, 180, 165, 150, 130, 112.5, 97.5, 82.5, 67.5, 50, 30, 15, 0, -15}};
-const double shoulderZ = -0.5125;
+const double shoulderZ = cornerPlaneZ(deckY);  // -0.5125
 const double shoulderX[2][2] = {{-0.1642, -0.1263}, {0.1820, 0.1457}};  // outer, inner; left, right
 const double straightEdgeZ = -0.5429;
 const double straightEdgeX[14] = {-0.09174, -0.0735, -0.05915, -0.04515, -0.03115, -0.01715, -0.00215,
@@ -56,17 +67,11 @@ const double straightEdgeX[14] = {-0.09174, -0.0735, -0.05915, -0.04515, -0.0311
 // one inner vertex.
 const RoundedOutline floorOutline = {0.00885, -0.4608, 0.17825, 0.1802, 0.12,
                                      {195, 180, 150, 135, 120, 105, 90, 75, 60, 45, 30, 0, -15}};
-const double floorCornerZ = -0.5242;
+const double floorCornerZ = cornerPlaneZ(floorY);  // -0.5242
 const double floorCornerX[2][2] = {{-0.1422, -0.1129}, {0.1599, 0.1306}};  // outer, inner; left, right
 const double floorEdgeZ = -0.4788;
 const double floorEdgeX[3] = {-0.0843, 0.00785, 0.1001};
 const Vec3 floorInner = {0.0, floorY, -0.32};
-
-// The wall's −Z corners lie in one plane that leans into the pit; the arch's
-// face toward +Z lies in the same plane, so the two read as one surface.
-const Vec3 cornerNormal = normalized({0, -0.1781, 0.9840});
-const double cornerMidY = -0.0257;
-const double cornerMidX[2] = {-0.1099, 0.1256};
 
 // The arch: its crest and edges at the listed stations (x), symmetric about
 // x = 0.00785.
@@ -75,7 +80,7 @@ const double archStationX[3] = {-0.1009, -0.0549, 0.00785};
 const double archMinusZEdgeY[3] = {0.0092, 0.0662, 0.0863};
 const double archCrestY[3] = {0.0249, 0.0867, 0.1094};
 const double archPlusZEdgeY[3] = {0.0048, 0.0533, 0.0710};
-constexpr double archCrestZ = -0.5172;
+constexpr double archCrestZ = cornerMidZ;  // the crest ends at the corners' mid points
 constexpr double archEndX = -0.1173;  // the face toward −Z reaches this far at the floor
 // The face toward −Z is one plane from the floor to its top edge; a row of
 // vertices at the height of its outer top corners divides it.
@@ -90,14 +95,7 @@ const double archDeckPlateX[3] = {-0.0549, 0.00785, 0.0706};
 
 Vec3 mirrorArch(Vec3 p) { return {2 * archMirrorX - p.x, p.y, p.z}; }
 
-// z of the corner plane at height y (the plane through the corner points).
-double cornerPlaneZ(double y)
-{
-    const Vec3 onPlane = {0, cornerMidY, archCrestZ};
-    return onPlane.z - cornerNormal.y / cornerNormal.z * (y - onPlane.y);
-}
-
-Vec3 cornerMid(int side) { return {cornerMidX[side], cornerMidY, archCrestZ}; }
+Vec3 cornerMid(int side) { return {cornerMidX[side], cornerMidY, cornerMidZ}; }
 Vec3 floorCorner(int side, int which) { return {floorCornerX[side][which], floorY, floorCornerZ}; }
 Vec3 shoulder(int side, int which) { return {shoulderX[side][which], deckY, shoulderZ}; }
 // Where the step from the inner shoulder down to the straight edge passes
