@@ -37,16 +37,37 @@ void* __wrap_realloc(void* block, size_t size)
 }
 }
 
-void* operator new(size_t size)
+// The global operator new replaces the one of every shared library too, and
+// the GL driver compiles its shaders in C++. Only calls from the test binary
+// itself (our code and what it instantiates) are counted.
+extern "C" char __executable_start;
+extern "C" char etext;
+
+namespace {
+
+bool calledFromThisBinary(const void* caller)
 {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    auto at = reinterpret_cast<uintptr_t>(caller);
+    return at >= reinterpret_cast<uintptr_t>(&__executable_start) && at < reinterpret_cast<uintptr_t>(&etext);
+}
+
+void* allocate(size_t size, const void* caller)
+{
+    if (calledFromThisBinary(caller)) allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* block = __real_malloc(size ? size : 1)) return block;
     throw std::bad_alloc();
 }
 
+}  // namespace
+
+void* operator new(size_t size)
+{
+    return allocate(size, __builtin_return_address(0));
+}
+
 void* operator new[](size_t size)
 {
-    return operator new(size);
+    return allocate(size, __builtin_return_address(0));
 }
 
 void operator delete(void* block) noexcept
