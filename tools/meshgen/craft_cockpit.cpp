@@ -52,15 +52,17 @@ Vec3 outlinePoint(const RoundedOutline& o, double angleDegrees, double y)
 
 // The opening in the deck: 14 rounded vertices, the two shoulders on each
 // side, a point where the step down from each shoulder meets the floor's
-// reach, and 14 vertices along the straight −Z edge (34 in all). The
-// rounded part's top pair stands at the opening's +Z end.
+// reach, and 14 vertices along the straight −Z edge (34 in all): these 12
+// and, beyond each end, the point where the arch's face toward −Z rises
+// through the deck. The rounded part's top pair stands at the opening's +Z
+// end.
 const RoundedOutline opening = {0.00885, -0.4509, 0.20415, 0.2100, 0.12,
                                 {195, 180, 165, 150, 130, 112.5, 97.5, 82.5, 67.5, 50, 30, 15, 0, -15}};
 const double shoulderZ = cornerPlaneZ(deckY);  // -0.5125
 const double shoulderX[2][2] = {{-0.1642, -0.1263}, {0.1820, 0.1457}};  // outer, inner; left, right
 const double straightEdgeZ = -0.5429;
-const double straightEdgeX[14] = {-0.09174, -0.0735, -0.05915, -0.04515, -0.03115, -0.01715, -0.00215,
-                                  0.01785,  0.03285, 0.04685,  0.06085,  0.07485,  0.0892,   0.10744};
+const double straightEdgeX[12] = {-0.09174, -0.0735, -0.0560, -0.0390, -0.0220, -0.0050,
+                                  0.0207,   0.0377,  0.0547,  0.0717,  0.0892,  0.10744};
 
 // The floor: 13 rounded vertices and seven at the −Z end, where it reaches
 // to the wall's corners on both sides of the arch's plate (20 in all), and
@@ -85,7 +87,7 @@ constexpr double archEndX = -0.1173;  // the face toward −Z reaches this far a
 // The face toward −Z is one plane from the floor to its top edge; a row of
 // vertices at the height of its outer top corners divides it.
 constexpr double archRowY = 0.0092;
-const double archRowX[7] = {-0.0902, -0.0735, -0.0640, -0.0549, -0.0440, -0.0320, -0.0180};
+const double archRowX[5] = {-0.0902, -0.0735, -0.0600, -0.0420, -0.0200};
 const double archFloorRowX[4] = {archEndX, -0.0824, -0.0422, -0.0092};  // left half at the floor
 constexpr int archFootVertices = 9;  // between the corners, where the +Z face meets the floor
 const double archDeckPlateX[3] = {-0.0549, 0.00785, 0.0706};
@@ -102,9 +104,18 @@ Vec3 shoulder(int side, int which) { return {shoulderX[side][which], deckY, shou
 // the floor's reach: the wall closes the step down to here.
 Vec3 stepPoint(int side)
 {
-    Vec3 a = shoulder(side, 1), b = {straightEdgeX[side ? 13 : 0], deckY, straightEdgeZ};
+    Vec3 a = shoulder(side, 1), b = {straightEdgeX[side ? 11 : 0], deckY, straightEdgeZ};
     double u = (floorCornerZ - a.z) / (b.z - a.z);
     return {a.x + u * (b.x - a.x), deckY, floorCornerZ};
+}
+
+// Where the arch's face toward −Z, whose side runs from its floor corner up
+// to its top edge's end, rises through the deck.
+Vec3 archSideAtDeck(int side)
+{
+    Vec3 low = {archFloorRowX[0], floorY, straightEdgeZ}, high = {archStationX[0], archMinusZEdgeY[0], straightEdgeZ};
+    Vec3 p = low + (high - low) * ((deckY - low.y) / (high.y - low.y));
+    return side ? mirrorArch(p) : p;
 }
 
 // Adds a triangle wound counter-clockwise seen from `facing`.
@@ -201,7 +212,9 @@ std::vector<Vec3> openingOutline()
     v.push_back(shoulder(0, 0));
     v.push_back(shoulder(0, 1));
     v.push_back(stepPoint(0));
+    v.push_back(archSideAtDeck(0));
     for (double x : straightEdgeX) v.push_back({x, deckY, straightEdgeZ});
+    v.push_back(archSideAtDeck(1));
     return v;
 }
 
@@ -344,9 +357,9 @@ GenMesh archPanelMesh()
     for (double x : archFloorRowX) floorRowHalf.push_back({x, floorY, straightEdgeZ});
     for (double x : archRowX) rowHalf.push_back({x, archRowY, straightEdgeZ});
     std::vector<Vec3> floorRow = both(floorRowHalf, false);
-    std::vector<Vec3> deckRow = {minusZEdge.front(), {straightEdgeX[0], deckY, straightEdgeZ},
-                                 {straightEdgeX[1], deckY, straightEdgeZ}, {straightEdgeX[12], deckY, straightEdgeZ},
-                                 {straightEdgeX[13], deckY, straightEdgeZ}, minusZEdge.back()};
+    std::vector<Vec3> deckRow = {archSideAtDeck(0), {straightEdgeX[0], deckY, straightEdgeZ},
+                                 {straightEdgeX[1], deckY, straightEdgeZ}, {straightEdgeX[10], deckY, straightEdgeZ},
+                                 {straightEdgeX[11], deckY, straightEdgeZ}, archSideAtDeck(1)};
     std::vector<Vec3> row = both(rowHalf, false);
     row.insert(row.begin(), minusZEdge.front()), row.push_back(minusZEdge.back());
     addStripAlongX(mesh, deckRow, row, minusZ);  // holds the first stored triangle
@@ -359,14 +372,22 @@ GenMesh archPanelMesh()
     plusZWithEnds.insert(plusZWithEnds.begin(), mid[0]), plusZWithEnds.push_back(mid[1]);
     addStripAlongX(mesh, minusZEdge, crest, {0, 1, -0.5});
     addStripAlongX(mesh, plusZWithEnds, crest, {0, 1, 0.3});
-    // Each end, down to the floor and the wall's corner.
+    // Each end: below the deck down to the floor and the wall's corner,
+    // above it a fillet from the top to the step in the deck's opening. Both
+    // face the pit, the only side from which the fillet is seen (the part
+    // below the deck hides behind the wall's corner either way), so their
+    // shared corners smooth into one surface.
     for (int side = 0; side < 2; ++side) {
-        Vec3 out = {side ? 1.0 : -1.0, 0, 0};
+        Vec3 intoPit = {side ? -1.0 : 1.0, 0, 1}, out = intoPit;
         Vec3 floorEnd = side ? floorRow.back() : floorRow.front();
         Vec3 topEnd = side ? minusZEdge.back() : minusZEdge.front();
         Vec3 plusEnd = side ? plusZEdge.back() : plusZEdge.front();
-        addFacing(mesh, floorEnd, mid[side], topEnd, out);
+        Vec3 step = stepPoint(side), rise = archSideAtDeck(side);
         addFacing(mesh, floorEnd, foot[side], mid[side], out);
+        addFacing(mesh, floorEnd, mid[side], step, out);
+        addFacing(mesh, floorEnd, step, rise, out);
+        addFacing(mesh, mid[side], topEnd, rise, intoPit);
+        addFacing(mesh, mid[side], rise, step, intoPit);
         addFacing(mesh, foot[side], mid[side], plusEnd, cornerNormal);
     }
     size_t smoothEnd = triangleCount(mesh);
