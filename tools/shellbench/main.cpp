@@ -1,0 +1,131 @@
+// Does the shell cost anything? Runs a bare SDL loop (poll every event,
+// clear, swap) and the real shell's message loop over the SDL platform,
+// whose frame only clears and swaps too, for the same time each on the same
+// display, alternating bare, shell, bare; prints the frame rates and the
+// ratio of the shell's rate to the bare loops' mean.
+//
+//   skavo-shellbench [SECONDS_PER_RUN]     (default 4)
+#include <GL/gl.h>
+#include <SDL.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/shell.h"
+#include "tools/shellbench/bench.h"
+
+uint64_t nowNs()
+{
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+namespace {
+
+uint64_t cpuNs()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    auto ns = [](const timeval& time) { return static_cast<uint64_t>(time.tv_sec) * 1000000000u + time.tv_usec * 1000u; };
+    return ns(usage.ru_utime) + ns(usage.ru_stime);
+}
+
+}  // namespace
+
+bool countFrame(BenchRun& run)
+{
+    uint64_t now = nowNs();
+    if (run.startNs == 0) {
+        run.startNs = now;
+        run.lastNs = now;
+        run.cpuStartNs = cpuNs();
+        return false;
+    }
+    ++run.frames;
+    run.lastNs = now;
+    if (now - run.startNs < run.durationNs) return false;
+    run.cpuLastNs = cpuNs();
+    return true;
+}
+
+double cpuMicrosecondsPerFrame(const BenchRun& run)
+{
+    return run.frames ? (run.cpuLastNs - run.cpuStartNs) / 1000.0 / static_cast<double>(run.frames) : 0.0;
+}
+
+double framesPerSecond(const BenchRun& run)
+{
+    return run.lastNs > run.startNs ? run.frames * 1e9 / static_cast<double>(run.lastNs - run.startNs) : 0.0;
+}
+
+namespace {
+
+// The plainest full-screen GL loop SDL allows, asking for what the shell's
+// format ends up with on a 16-bit display.
+bool runBareLoop(BenchRun& run)
+{
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_Window* window = SDL_CreateWindow("bare", 0, 0, 800, 600, SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN);
+    if (!window) return false;
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) return false;
+    SDL_GL_SetSwapInterval(0);
+    for (bool done = false; !done;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        SDL_GL_SwapWindow(window);
+        done = countFrame(run);
+    }
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    double seconds = argc > 1 ? std::atof(argv[1]) : 4.0;
+    if (seconds <= 0.0) seconds = 4.0;
+    uint64_t durationNs = static_cast<uint64_t>(seconds * 1e9);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "skavo-shellbench: no display: %s\n", SDL_GetError());
+        return 1;
+    }
+
+    BenchRun before = {0, 0, 0, durationNs, 0, 0};
+    BenchRun after = {0, 0, 0, durationNs, 0, 0};
+    shellRun = {0, 0, 0, durationNs, 0, 0};
+    if (!runBareLoop(before)) {
+        std::fprintf(stderr, "skavo-shellbench: bare loop failed: %s\n", SDL_GetError());
+        return 1;
+    }
+    // The shell's window stays until the process ends, so it runs once.
+    runSkavo(platformInstance());
+    if (!runBareLoop(after)) {
+        std::fprintf(stderr, "skavo-shellbench: bare loop failed: %s\n", SDL_GetError());
+        return 1;
+    }
+
+    double bare = (framesPerSecond(before) + framesPerSecond(after)) / 2.0;
+    double shell = framesPerSecond(shellRun);
+    double bareCpu = (cpuMicrosecondsPerFrame(before) + cpuMicrosecondsPerFrame(after)) / 2.0;
+    double shellCpu = cpuMicrosecondsPerFrame(shellRun);
+    std::printf("bare SDL clear-and-swap loop: %7.1f fps (%.1f before, %.1f after), %6.1f us CPU per frame\n", bare,
+                framesPerSecond(before), framesPerSecond(after), bareCpu);
+    std::printf("shell loop, empty frames:     %7.1f fps, %6.1f us CPU per frame\n", shell, shellCpu);
+    std::printf("ratio shell / bare:           %.3f in frame rate, %.3f in CPU time per frame (bare / shell)\n",
+                bare > 0.0 ? shell / bare : 0.0, shellCpu > 0.0 ? bareCpu / shellCpu : 0.0);
+    return 0;
+}
