@@ -23,8 +23,8 @@
 #include "render/resources.h"
 #include "sim/craft.h"
 #include "sim/particles.h"
-#include "support/alloc_counter.h"
 #include "tools/bench/bench_scenes.h"
+#include "tools/bench/heap_count.h"
 #include "tools/bench/own_display.h"
 
 namespace {
@@ -85,12 +85,12 @@ SceneFigures measureScene(const BenchScene& scene, int warmup, int frames)
     scene.setUp();
     presentFrames(scene.drawFrame, warmup);
     glFinish();
-    uint64_t allocationsBefore = heapAllocationCount();
+    uint64_t allocationsBefore = ownHeapAllocations();
     Clock::time_point start = Clock::now();
     presentFrames(scene.drawFrame, frames);
     glFinish();
     double elapsed = millisecondsSince(start);
-    uint64_t allocations = heapAllocationCount() - allocationsBefore;
+    uint64_t allocations = ownHeapAllocations() - allocationsBefore;
     return {elapsed / frames, static_cast<double>(allocations) / frames};
 }
 
@@ -125,16 +125,12 @@ int main(int argc, char** argv)
     if (!std::getenv("DISPLAY") && !startOwnDisplay()) return 1;
     if (access("terrain_1024c.png", R_OK) != 0 && chdir(SKAVO_DATA_DIR) != 0) {
         std::fprintf(stderr, "skavo-bench: no textures here and no data folder at %s\n", SKAVO_DATA_DIR);
-        stopOwnDisplay();
         return 1;
     }
 
     // From here on it is the program's own start-up, up to its first frame.
     Clock::time_point launch = Clock::now();
-    if (!startUp()) {
-        stopOwnDisplay();
-        return 1;
-    }
+    if (!startUp()) return 1;
     setUpStartScene();
     benchClockMs += benchFrameMs;
     renderFrame();
@@ -153,6 +149,5 @@ int main(int argc, char** argv)
     }
 
     platformSendMessage(mainWindow, msgClose, 0, 0);
-    stopOwnDisplay();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "tools/bench/own_display.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -12,8 +13,29 @@
 extern char** environ;
 
 namespace {
-pid_t serverPid = 0;
+
+// A small child that waits until this process has gone (its end of the pipe
+// reads end-of-file then) and stops the server.
+void stopServerAfterExit(pid_t server)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_t watcher = fork();
+    if (watcher == 0) {
+        close(fds[1]);
+        char byte;
+        while (read(fds[0], &byte, 1) > 0) {
+        }
+        kill(server, SIGTERM);
+        _exit(0);
+    }
+    close(fds[0]);
+    // Kept open, unwritten, until exit; no program started later inherits it.
+    fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+    if (watcher < 0) close(fds[1]);
 }
+
+}  // namespace
 
 bool startOwnDisplay()
 {
@@ -26,34 +48,28 @@ bool startOwnDisplay()
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    int failed = posix_spawnp(&serverPid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+    // It reports every display number it finds taken on its way.
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t server = 0;
+    int failed = posix_spawnp(&server, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (failed) {
-        std::fprintf(stderr, "skavo-bench: no DISPLAY and Xvfb could not be started\n");
+        std::fprintf(stderr, "skavo-bench: no DISPLAY, and Xvfb could not be started\n");
         close(fds[0]);
-        serverPid = 0;
         return false;
     }
+    stopServerAfterExit(server);
+
     char number[16] = {};
-    ssize_t got = 0;
-    for (ssize_t n; got < 15 && (n = read(fds[0], number + got, 1)) == 1 && number[got] != '\n';) got += n;
+    size_t got = 0;
+    while (got < sizeof(number) - 1 && read(fds[0], number + got, 1) == 1 && number[got] != '\n') ++got;
     close(fds[0]);
     if (got == 0) {
         std::fprintf(stderr, "skavo-bench: Xvfb did not report a display\n");
-        stopOwnDisplay();
         return false;
     }
     number[got] = '\0';
-    std::string display = ":" + std::string(number);
-    setenv("DISPLAY", display.c_str(), 1);
+    setenv("DISPLAY", (":" + std::string(number)).c_str(), 1);
     return true;
-}
-
-void stopOwnDisplay()
-{
-    if (serverPid <= 0) return;
-    kill(serverPid, SIGTERM);
-    waitpid(serverPid, nullptr, 0);
-    serverPid = 0;
 }

@@ -1,8 +1,8 @@
 // An X display for the benchmark when there is none: Xvfb at 800 x 600 x 16.
 #pragma once
 
-// Starts Xvfb on a free display number and points DISPLAY at it. Returns
-// false (after saying why) when it cannot.
+// Starts Xvfb on a free display number and points DISPLAY at it. The server
+// is stopped once this process has ended, however it ends, so nothing of ours
+// still talks to it when it goes. Returns false (after saying why) when it
+// cannot be started.
 bool startOwnDisplay();
-// Stops the Xvfb that startOwnDisplay started, if any.
-void stopOwnDisplay();
