@@ -216,6 +216,29 @@ TEST_F(ContactSheet, ShowsTheTerrainCoveringItsOutlineFromAbove)
 
     Silhouette s = silhouetteOf(picture);
     EXPECT_NEAR(s.pixels, area / (unitsPerPixel * unitsPerPixel), 0.01 * s.pixels);
+
+    // For review only: the landscape as a pilot sees it, from above the
+    // valley north-west to the massif, under the sky.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(60, double(width) / height, 1, 20000);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(700, 260, -700, -1133, 400, 925, 0, 1, 0);
+    glLightfv(GL_LIGHT0, GL_POSITION, light0Position);
+    glLightfv(GL_LIGHT1, GL_POSITION, light1Position);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    glCallList(skyDomeList);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    drawMesh(sunDisc);
+    drawMesh(horizonBand);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glCallList(terrainList);
+    writePng(readPicture(), outDir / "terrain-view.png");
+    swapGlContext();
     EXPECT_NEAR((s.right - s.left + 1) * unitsPerPixel, 2482.29 + 2349.11, 2 * unitsPerPixel);
     EXPECT_NEAR((s.top - s.bottom + 1) * unitsPerPixel, 2428.92 + 2205.28, 2 * unitsPerPixel);
 }

@@ -86,9 +86,11 @@ const Peak massifPeaks[] = {
     {summitPoint.x / 100.0, summitPoint.z / 100.0, summitHeight - plainWest, 520}, {-880, 1190, 720, 380}, {-1330, 1240, 640, 340},
     {-820, 760, 560, 300},            {-1360, 700, 470, 300}, {-1010, 1400, 430, 260},
     {-1190, 1120, 820, 260},          {-960, 960, 760, 240},
-    {-1600, 1700, 100, 500},  // the northern apron, rising from the plain by the first triangle
 };
-constexpr double massifRoughness = 0.18;  // share of the height given to noise
+// A low apron north of the massif, rising from the plain beside the first
+// triangle.
+const Peak northernApron = {-1500, 1750, 120, 480};
+constexpr double massifRoughness = 0.32;  // share of the height given to noise
 
 // The valley: a floor along a polyline, flat across its middle, with walls
 // that rise to the plain. Floor heights are given at distances along the
@@ -133,10 +135,18 @@ double smoothstep(double t)
 }
 // Exact at both ends, so flat regions keep their level to the last bit.
 double mix(double a, double b, double w) { return w <= 0 ? a : w >= 1 ? b : a + (b - a) * w; }
+// Rounded hump: flat on top and at the foot.
 double bell(double distance, double radius)
 {
     double t = distance / radius;
     return t >= 1 ? 0 : (1 - t * t) * (1 - t * t);
+}
+// Mountain: a pointed top over steep, concave flanks that spread into a
+// smooth foot.
+double mountain(double distance, double radius)
+{
+    double t = distance / radius;
+    return t >= 1 ? 0 : (1 - t) * (1 - t) * (1 + t);
 }
 
 // Value noise in −1 … 1, smooth, from an integer hash: no state.
@@ -157,7 +167,7 @@ double valueNoise(double x, double z)
 }
 double roughness(double x, double z)
 {
-    return 0.6 * valueNoise(x / 260, z / 260) + 0.3 * valueNoise(x / 110, z / 110) + 0.1 * valueNoise(x / 50, z / 50);
+    return 0.5 * valueNoise(x / 220, z / 220) + 0.35 * valueNoise(x / 90, z / 90) + 0.15 * valueNoise(x / 45, z / 45);
 }
 
 double plainLevel(double x, double z)
@@ -170,9 +180,9 @@ double massifHeight(double x, double z)
 {
     const Peak& summit = massifPeaks[0];
     double height = 0;
-    for (const Peak& p : massifPeaks) height = std::max(height, p.height * bell(std::hypot(x - p.x, z - p.z), p.radius));
+    for (const Peak& p : massifPeaks) height = std::max(height, p.height * mountain(std::hypot(x - p.x, z - p.z), p.radius));
     // The noise fades in with the square of the distance from the summit,
-    // slower than the summit's bell falls away, so the summit stays the
+    // slower than the summit's peak falls away, so the summit stays the
     // highest point.
     double fromSummit = std::min(1.0, std::pow(std::hypot(x - summit.x, z - summit.z) / 300, 2));
     return height * (1 + massifRoughness * roughness(x, z) * fromSummit);
@@ -216,7 +226,9 @@ void valleyAt(double x, double z, double& distance, double& floor)
 
 double terrainHeight(double x, double z)
 {
-    double height = plainLevel(x, z) + massifHeight(x, z) + hillsHeight(x, z);
+    const Peak& apron = northernApron;
+    double height = plainLevel(x, z) + massifHeight(x, z) + hillsHeight(x, z) +
+                    apron.height * bell(std::hypot(x - apron.x, z - apron.z), apron.radius);
     double distance, floor;
     valleyAt(x, z, distance, floor);
     double wall = smoothstep((distance - valleyFlatHalfWidth) / (valleyWallEnd - valleyFlatHalfWidth));
