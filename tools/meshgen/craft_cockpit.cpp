@@ -100,21 +100,26 @@ Vec3 mirrorArch(Vec3 p) { return {2 * archMirrorX - p.x, p.y, p.z}; }
 Vec3 cornerMid(int side) { return {cornerMidX[side], cornerMidY, cornerMidZ}; }
 Vec3 floorCorner(int side, int which) { return {floorCornerX[side][which], floorY, floorCornerZ}; }
 Vec3 shoulder(int side, int which) { return {shoulderX[side][which], deckY, shoulderZ}; }
-// Where the step from the inner shoulder down to the straight edge passes
-// the floor's reach: the wall closes the step down to here.
-Vec3 stepPoint(int side)
-{
-    Vec3 a = shoulder(side, 1), b = {straightEdgeX[side ? 11 : 0], deckY, straightEdgeZ};
-    double u = (floorCornerZ - a.z) / (b.z - a.z);
-    return {a.x + u * (b.x - a.x), deckY, floorCornerZ};
-}
-
 // Where the arch's face toward −Z, whose side runs from its floor corner up
 // to its top edge's end, rises through the deck.
 Vec3 archSideAtDeck(int side)
 {
     Vec3 low = {archFloorRowX[0], floorY, straightEdgeZ}, high = {archStationX[0], archMinusZEdgeY[0], straightEdgeZ};
     Vec3 p = low + (high - low) * ((deckY - low.y) / (high.y - low.y));
+    return side ? mirrorArch(p) : p;
+}
+
+// Where the step from each inner shoulder down to the straight edge passes
+// the floor's reach: on the plane of the arch's end (through its floor
+// corner, the point where its face toward −Z rises through the deck and the
+// wall's corner point), so deck, wall and arch meet there without a fin.
+Vec3 stepPoint(int side)
+{
+    Vec3 low = {archFloorRowX[0], floorY, straightEdgeZ}, rise = archSideAtDeck(0), mid = cornerMid(0);
+    Vec3 n = cross(rise - low, mid - low);
+    // Solve n · (p − low) = 0 for x at the deck's height and the floor's reach.
+    Vec3 p = {0, deckY, floorCornerZ};
+    p.x = low.x - (n.y * (p.y - low.y) + n.z * (p.z - low.z)) / n.x;
     return side ? mirrorArch(p) : p;
 }
 
@@ -372,13 +377,10 @@ GenMesh archPanelMesh()
     plusZWithEnds.insert(plusZWithEnds.begin(), mid[0]), plusZWithEnds.push_back(mid[1]);
     addStripAlongX(mesh, minusZEdge, crest, {0, 1, -0.5});
     addStripAlongX(mesh, plusZWithEnds, crest, {0, 1, 0.3});
-    // Each end: below the deck down to the floor and the wall's corner,
-    // above it a fillet from the top to the step in the deck's opening. Both
-    // face the pit, the only side from which the fillet is seen (the part
-    // below the deck hides behind the wall's corner either way), so their
-    // shared corners smooth into one surface.
+    // Each end, from the floor up to the top, through the wall's corner
+    // point and the step in the deck's opening.
     for (int side = 0; side < 2; ++side) {
-        Vec3 intoPit = {side ? -1.0 : 1.0, 0, 1}, out = intoPit;
+        Vec3 out = {side ? 1.0 : -1.0, 0, 0}, intoPit = out;
         Vec3 floorEnd = side ? floorRow.back() : floorRow.front();
         Vec3 topEnd = side ? minusZEdge.back() : minusZEdge.front();
         Vec3 plusEnd = side ? plusZEdge.back() : plusZEdge.front();
