@@ -2,9 +2,10 @@
 // exact predicates, for the terrain. Points are inserted one at a time
 // (Bowyer–Watson) inside a far-away enclosing triangle; the triangles that
 // touch it are dropped when the result is read. With integer coordinates
-// (|x|, |z| < 2^26) every orientation and in-circle decision is exact, so
+// well inside ±2^27 every orientation and in-circle decision is exact, so
 // lattice points that are cocircular or collinear never make it fail or
-// produce a flat triangle.
+// produce a flat triangle. The caller checks that the hull came out whole
+// (the triangle count of a disk) before using the result.
 #pragma once
 
 #include <array>
@@ -24,8 +25,8 @@ struct Triangulation {
 int64_t orient(GridPoint a, GridPoint b, GridPoint c);
 
 Triangulation makeTriangulation();
-// Inserts a point strictly inside the current triangulation's hull and
-// returns its index.
+// Inserts a point (not one already inserted) and returns its index among
+// the inserted points.
 int insertPoint(Triangulation& t, GridPoint p);
 // The triangles of inserted points only (not touching the enclosing one),
 // with indices shifted so the first inserted point is 0.
