@@ -1,6 +1,7 @@
 // skavo-bench: renders fixed scenes with the real renderer on a real window
-// and prints one line of figures per scene, plus the start-up time to the
-// first presented frame.
+// and prints one line of figures per scene, after a line with the start-up
+// time to the first presented frame and its parts (window and context,
+// render resources, the rest of the scene, the first frame itself).
 //
 //   skavo-bench [--frames N] [--warmup N]
 //
@@ -36,16 +37,28 @@ double millisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// Where the start-up time goes, in milliseconds.
+struct StartUpFigures {
+    double window;     // window, display mode, rendering context
+    double resources;  // render state, the 69 textures, display lists
+    double scene;      // craft, pools, cloud field, cell list, projection
+};
+
 // The program's start-up sequence, step for step, without its message loop.
-bool startUp()
+bool startUp(StartUpFigures& figures)
 {
+    Clock::time_point start = Clock::now();
     if (!createMainWindow(nullptr, displaySettings.title)) {
         platformChangeDisplayMode(nullptr, 0);
         if (mainWindow) platformDestroyWindow(mainWindow);
         return false;
     }
+    figures.window = millisecondsSince(start);
+    start = Clock::now();
     pngSetViewingGamma(0.6);
     initRenderState();
+    figures.resources = millisecondsSince(start);
+    start = Clock::now();
     resetCraft();
     exhaustPool = allocatePool(exhaustPoolCapacity);
     flarePool = allocatePool(flarePoolCapacity);
@@ -53,6 +66,7 @@ bool startUp()
     cloudCellList = static_cast<CellEntry*>(std::calloc(cloudCellListLength, sizeof(CellEntry)));
     setProjection();
     ready = 1;
+    figures.scene = millisecondsSince(start);
     return true;
 }
 
@@ -130,12 +144,16 @@ int main(int argc, char** argv)
 
     // From here on it is the program's own start-up, up to its first frame.
     Clock::time_point launch = Clock::now();
-    if (!startUp()) return 1;
+    StartUpFigures startUpFigures;
+    if (!startUp(startUpFigures)) return 1;
+    Clock::time_point firstFrame = Clock::now();
     setUpStartScene();
     benchClockMs += benchFrameMs;
     renderFrame();
     glFinish();
-    std::printf("startup_ms=%.1f (start-up sequence to the first presented frame)\n", millisecondsSince(launch));
+    std::printf("startup_ms=%.1f window_ms=%.1f resources_ms=%.1f scene_ms=%.1f first_frame_ms=%.1f\n",
+                millisecondsSince(launch), startUpFigures.window, startUpFigures.resources,
+                startUpFigures.scene, millisecondsSince(firstFrame));
 
     double emptyMs = 0.0;
     for (int i = 0; i < benchSceneCount; ++i) {
