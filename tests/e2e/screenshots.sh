@@ -68,7 +68,14 @@ look() {
     done
 }
 
-sleep 1.5
+# The first frames come once the textures are loaded; on a busy machine that
+# takes a while.
+colours() { convert "$1" -format '%k' info:; }
+for _ in $(seq 60); do
+    import -window root "$work/probe.png" 2>/dev/null && [ "$(colours "$work/probe.png")" -ge 64 ] && break
+    sleep 0.25
+done
+sleep 1
 shoot start
 
 # A lower camera turned toward the mountains: the saucer with the valley,
@@ -113,7 +120,6 @@ done
 
 # A drawn scene: textured and shaded, so many colours, not one flat fill.
 # (The cockpit is dark and the screen has 16 bits per pixel: a hundred or so.)
-colours() { convert "$1" -format '%k' info:; }
 for shot in start view flown cockpit; do
     n=$(colours "$out/$shot.png")
     [ "$n" -ge 64 ] || fail "$shot.png has only $n colours"
