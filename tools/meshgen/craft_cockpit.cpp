@@ -72,8 +72,10 @@ const RoundedOutline floorOutline = {0.00885, -0.4608, 0.17825, 0.1802, 0.12,
 const double floorCornerZ = cornerPlaneZ(floorY);  // -0.5242
 const double floorCornerX[2][2] = {{-0.1422, -0.1129}, {0.1599, 0.1306}};  // outer, inner; left, right
 const double floorEdgeZ = -0.4788;
+// The right end sits at 0.1001 rather than the mirror image of the left, where
+// its position and its texture coordinate on the top mapping both hold.
 const double floorEdgeX[3] = {-0.0843, 0.00785, 0.1001};
-const Vec3 floorInner = {0.0, floorY, -0.32};
+const Vec3 floorInner = {0.0, floorY, -0.32};  // sees all the rim but the +X side
 
 // The arch: its crest and edges at the listed stations (x), symmetric about
 // x = 0.00785.
@@ -204,8 +206,8 @@ double deckAngle(Vec3 p)
 // ---------------------------------------------------------------------------
 // Outlines shared between parts
 
-// The opening, counter-clockwise seen from above, starting on the right at
-// the straight edge's end and ending at its start.
+// The opening as one loop: from the right-hand step round the +Z end to the
+// left-hand one, then along the straight edge.
 std::vector<Vec3> openingOutline()
 {
     std::vector<Vec3> v;

@@ -270,6 +270,5 @@ void buildCraftMeshes(std::vector<GenMesh>& meshes)
     meshes.push_back(engineNozzleMesh());
     meshes.push_back(collarMesh());
     buildCockpitMeshes(meshes);
-    for (size_t i = meshes.size() - 12; i < meshes.size(); ++i)
-        if (!meshes[i].corners.empty()) requireNoDegenerateTriangles(meshes[i]);
+    for (size_t i = meshes.size() - 12; i < meshes.size(); ++i) requireNoDegenerateTriangles(meshes[i]);
 }

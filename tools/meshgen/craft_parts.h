@@ -26,7 +26,10 @@ constexpr Ring collarTopRing = {0.0001, -0.3970, 0.2888, 0.2924};
 // Cylindrical mapping about the vertical axis through the centre of the
 // mesh's own extent: s = 0.75 + direction · φ / 360 (wrapped into 0 … 1),
 // φ the angle from +X toward +Z, so +X maps to 0.75; t runs over the mesh's
-// height onto 0.0005 … 0.9995, rising or falling with y.
+// height onto 0.0005 … 0.9995, rising or falling with y. The wrap falls
+// inside one quad and its vertices are not split there: the parts mapped
+// this way are drawn untextured, and a split would put a crease into their
+// smooth shading.
 inline void cylindricalMapping(GenMesh& mesh, double direction, bool tRises)
 {
     double lo[3] = {1e30, 1e30, 1e30}, hi[3] = {-1e30, -1e30, -1e30};
