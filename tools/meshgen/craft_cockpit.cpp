@@ -52,17 +52,15 @@ Vec3 outlinePoint(const RoundedOutline& o, double angleDegrees, double y)
 
 // The opening in the deck: 14 rounded vertices, the two shoulders on each
 // side, a point where the step down from each shoulder meets the floor's
-// reach, and 14 vertices along the straight −Z edge (34 in all): these 12
-// and, beyond each end, the point where the arch's face toward −Z rises
-// through the deck. The rounded part's top pair stands at the opening's +Z
-// end.
+// reach, and 14 vertices along the straight −Z edge (34 in all). The
+// rounded part's top pair stands at the opening's +Z end.
 const RoundedOutline opening = {0.00885, -0.4509, 0.20415, 0.2100, 0.12,
                                 {195, 180, 165, 150, 130, 112.5, 97.5, 82.5, 67.5, 50, 30, 15, 0, -15}};
 const double shoulderZ = cornerPlaneZ(deckY);  // -0.5125
 const double shoulderX[2][2] = {{-0.1642, -0.1263}, {0.1820, 0.1457}};  // outer, inner; left, right
 const double straightEdgeZ = -0.5429;
-const double straightEdgeX[12] = {-0.09174, -0.0735, -0.0560, -0.0390, -0.0220, -0.0050,
-                                  0.0207,   0.0377,  0.0547,  0.0717,  0.0892,  0.10744};
+const double straightEdgeX[14] = {-0.09174, -0.0735, -0.0590, -0.0445, -0.0300, -0.0155, -0.0010,
+                                  0.0167,   0.0312,  0.0457,  0.0602,  0.0747,  0.0892,  0.10744};
 
 // The floor: 13 rounded vertices and seven at the −Z end, where it reaches
 // to the wall's corners on both sides of the arch's plate (20 in all), and
@@ -219,9 +217,7 @@ std::vector<Vec3> openingOutline()
     v.push_back(shoulder(0, 0));
     v.push_back(shoulder(0, 1));
     v.push_back(stepPoint(0));
-    v.push_back(archSideAtDeck(0));
     for (double x : straightEdgeX) v.push_back({x, deckY, straightEdgeZ});
-    v.push_back(archSideAtDeck(1));
     return v;
 }
 
@@ -365,8 +361,8 @@ GenMesh archPanelMesh()
     for (double x : archRowX) rowHalf.push_back({x, archRowY, straightEdgeZ});
     std::vector<Vec3> floorRow = both(floorRowHalf, false);
     std::vector<Vec3> deckRow = {archSideAtDeck(0), {straightEdgeX[0], deckY, straightEdgeZ},
-                                 {straightEdgeX[1], deckY, straightEdgeZ}, {straightEdgeX[10], deckY, straightEdgeZ},
-                                 {straightEdgeX[11], deckY, straightEdgeZ}, archSideAtDeck(1)};
+                                 {straightEdgeX[1], deckY, straightEdgeZ}, {straightEdgeX[12], deckY, straightEdgeZ},
+                                 {straightEdgeX[13], deckY, straightEdgeZ}, archSideAtDeck(1)};
     std::vector<Vec3> row = both(rowHalf, false);
     row.insert(row.begin(), minusZEdge.front()), row.push_back(minusZEdge.back());
     addStripAlongX(mesh, deckRow, row, minusZ);  // holds the first stored triangle
