@@ -3,7 +3,10 @@
 // time to the first presented frame and its parts (window and context,
 // render resources, the rest of the scene, the first frame itself).
 //
-//   skavo-bench [--frames N] [--warmup N]
+//   skavo-bench [--frames N] [--warmup N] [--scene NAME]
+//
+// --scene measures that scene alone after the empty frame it is compared
+// with, for profiling.
 //
 // Without a DISPLAY it starts its own Xvfb at 800 x 600 x 16. The textures
 // are read from the working directory, or from the build's data folder when
@@ -125,17 +128,28 @@ int main(int argc, char** argv)
 {
     int frames = 300;
     int warmup = 30;
+    const char* only = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--frames") == 0) {
             frames = parseCount(i + 1 < argc ? argv[++i] : nullptr, "--frames");
         } else if (std::strcmp(argv[i], "--warmup") == 0) {
             warmup = parseCount(i + 1 < argc ? argv[++i] : nullptr, "--warmup");
+        } else if (std::strcmp(argv[i], "--scene") == 0 && i + 1 < argc) {
+            only = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: skavo-bench [--frames N] [--warmup N]\n");
+            std::fprintf(stderr, "usage: skavo-bench [--frames N] [--warmup N] [--scene NAME]\n");
             return 2;
         }
     }
 
+    if (only) {
+        bool known = false;
+        for (int i = 0; i < benchSceneCount; ++i) known = known || std::strcmp(only, benchScenes[i].name) == 0;
+        if (!known) {
+            std::fprintf(stderr, "skavo-bench: no scene called %s\n", only);
+            return 2;
+        }
+    }
     if (!std::getenv("DISPLAY") && !startOwnDisplay()) return 1;
     if (access("terrain_1024c.png", R_OK) != 0 && chdir(SKAVO_DATA_DIR) != 0) {
         std::fprintf(stderr, "skavo-bench: no textures here and no data folder at %s\n", SKAVO_DATA_DIR);
@@ -158,6 +172,7 @@ int main(int argc, char** argv)
     double emptyMs = 0.0;
     for (int i = 0; i < benchSceneCount; ++i) {
         const BenchScene& scene = benchScenes[i];
+        if (only && i > 0 && std::strcmp(only, scene.name) != 0) continue;
         SceneFigures figures = measureScene(scene, warmup, frames);
         if (i == 0) emptyMs = figures.msPerFrame;
         std::printf("scene=%s frames=%d ms_per_frame=%.3f fps=%.1f ratio_to_empty=%.2f allocations_per_frame=%g\n",
