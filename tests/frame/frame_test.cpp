@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "app/input.h"
 #include "app/shell.h"
 #include "frame/gl_readback.h"
 #include "platform/scripted_platform.h"
@@ -163,18 +164,29 @@ TEST_F(Frame, CockpitEyeRidesAboveTheCraftAndLooksAlongItsHeading)
     EXPECT_NEAR(eye.y, 40.7, 1e-3);
 }
 
+// A press of the camera switch key, as the key events deliver it.
+void pressCameraSwitch()
+{
+    keyDown[vkV] = 1;
+    applyControls();
+    keyDown[vkV] = 0;
+    applyControls();
+}
+
 TEST_F(Frame, NewProjectionTakesEffectOneFrameAfterASwitch)
 {
     setProjection();
     expectProjection(45.0, 0.65, "start-up, external");
-    camera.mode = cockpit;  // what the camera switch key does
+    pressCameraSwitch();
+    ASSERT_EQ(camera.mode, cockpit);
     // The frame after the switch is drawn with the projection in force now.
     expectProjection(45.0, 0.65, "first frame after the switch");
     renderFrame();
     expectProjection(55.0, 0.13, "second frame after the switch");
     renderFrame();
     expectProjection(55.0, 0.13, "later frames");
-    camera.mode = external;
+    pressCameraSwitch();
+    ASSERT_EQ(camera.mode, external);
     expectProjection(55.0, 0.13, "first frame after switching back");
     renderFrame();
     expectProjection(45.0, 0.65, "second frame after switching back");
