@@ -338,8 +338,8 @@ TEST(CraftRings, NormalsFaceTheWayEachPartFaces)
     for (int i = 0; i < row(upperHull).cornerCount; ++i) EXPECT_GT(corner(upperHull, i).normal[1], 0);
 }
 
-// The cockpit eye (Part of the craft's placement: 0.18 above the deck,
-// inside the dome) sees every canopy face from behind.
+// The cockpit eye, 0.18 above the deck inside the dome, sees every canopy
+// face from behind.
 TEST(CraftRings, CanopyFacesAwayFromTheCockpitEye)
 {
     const V3 eye = {0, 0.18, -0.42};
@@ -540,8 +540,15 @@ TEST(CraftShape, BeaconLampClosesTheUpperHullsOpening)
         ringEdges += ring;
     }
     EXPECT_EQ(ringEdges, 36);
-    // Its top face lies 0.030 above the hull, facing up and toward −Z.
-    EXPECT_TRUE(near(unit(faceCross(beaconLamp, 0)), {0, 0.8928, -0.4505}, 1e-4));
+    // Its top face, facing up and toward −Z, lies 0.030 above the hull
+    // vertices it stands on.
+    V3 top = unit(faceCross(beaconLamp, 0));
+    EXPECT_TRUE(near(top, {0, 0.8928, -0.4505}, 1e-4));
+    double topHeight = dot(top, position(corner(beaconLamp, 0)));
+    for (int i = 0; i < row(beaconLamp).cornerCount; ++i) {
+        double h = topHeight - dot(top, position(corner(beaconLamp, i)));
+        EXPECT_TRUE(std::fabs(h) < 1e-5 || std::fabs(h - 0.030) < 0.001) << "lamp corner " << i << " at " << h;
+    }
 }
 
 // The pit is closed: every open edge of deck, floor, wall and arch together
