@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "render/camera.h"
 #include "render/craft_model.h"
+#include "render/resources.h"
 #include "sim/craft.h"
 #include "support/gl_context.h"
 
@@ -257,6 +258,81 @@ TEST_F(CraftModel, CockpitViewLeavesOutTheArchPanelAndSeesNoCanopyFromInside)
     size_t outsideCanopy = inModelFrame(canopy);
     EXPECT_GT(outsideCanopy, 0u);
     EXPECT_GT(inModelFrame(archPanel), 0u);
+}
+
+struct Colour {
+    float r, g, b;
+};
+
+// Draws the craft once, seen from `eyeOffset` away from a model point (both
+// in the model frame), and reads the colour drawn at that point.
+Colour colourAt(Vec4 modelPoint, Vec4 eyeOffset)
+{
+    glLoadIdentity();
+    Matrix m = modelFrame();
+    Vec4 target = transform(m, modelPoint);
+    Vec4 eye = transform(m, {modelPoint.x + eyeOffset.x, modelPoint.y + eyeOffset.y,
+                             modelPoint.z + eyeOffset.z, 1.0});
+    Vec4 up = std::fabs(eyeOffset.y) > std::fabs(eyeOffset.x) + std::fabs(eyeOffset.z)
+                  ? Vec4{0, 0, 1, 0}
+                  : Vec4{0, 1, 0, 0};
+    glLoadIdentity();
+    gluLookAt(eye.x, eye.y, eye.z, target.x, target.y, target.z, up.x, up.y, up.z);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawCraft(0.0f);
+    Matrix view = readMatrix(GL_MODELVIEW_MATRIX);
+    Matrix projection = readMatrix(GL_PROJECTION_MATRIX);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    double wx, wy, wz;
+    gluProject(target.x, target.y, target.z, view.data(), projection.data(), viewport, &wx, &wy, &wz);
+    float rgb[3];
+    glReadPixels(static_cast<GLint>(wx), static_cast<GLint>(wy), 1, 1, GL_RGB, GL_FLOAT, rgb);
+    return {rgb[0], rgb[1], rgb[2]};
+}
+
+TEST_F(CraftModel, RimLampAndNozzleShowTheirAnimatedGlow)
+{
+    // With the lights dark only emission and unlit colour show.
+    lightsOff();
+    const Vec4 rimFront = point(0.0097, -0.242, 0.1657);
+    const Vec4 lampTop = point(0.0097, -0.106, -0.826);
+    const Vec4 nozzleApex = point(0.0059, -0.3983, -0.385);
+    const Vec4 fromFront = {0, 0, 2, 0}, fromAboveLamp = {0, 1.8, -0.9, 0}, fromBelow = {0, -2, 0, 0};
+
+    // The band is unlit: its colour is (0.07, 0.46, 0.95) times the pulse.
+    craftAnimation = {1.0f, 1, 0, 0.0f, 0.2f};
+    Colour rim = colourAt(rimFront, fromFront);
+    EXPECT_NEAR(rim.r, 0.07f, 0.05f);
+    EXPECT_NEAR(rim.g, 0.46f, 0.05f);
+    EXPECT_NEAR(rim.b, 0.95f, 0.05f);
+    craftAnimation = {0.5f, 1, 0, 0.0f, 0.2f};
+    rim = colourAt(rimFront, fromFront);
+    EXPECT_NEAR(rim.b, 0.475f, 0.05f);
+    craftAnimation = {0.0f, 1, 0, 0.0f, 0.2f};
+    rim = colourAt(rimFront, fromFront);
+    EXPECT_LT(rim.r + rim.g + rim.b, 0.05f);
+
+    // The lamp glows red while lit (a ramp within its lit phase).
+    craftAnimation = {0.0f, 1, 1, 30.0f, 0.2f};
+    Colour lit = colourAt(lampTop, fromAboveLamp);
+    craftAnimation = {0.0f, 1, 0, 30.0f, 0.2f};
+    Colour dark = colourAt(lampTop, fromAboveLamp);
+    EXPECT_GT(lit.r, 0.9f);
+    EXPECT_LT(dark.r, 0.2f);
+
+    // The nozzle's orange emission follows the glow after this frame's step.
+    craft.thrust = 1.0f;
+    craftAnimation = {0.0f, 1, 0, 0.0f, 0.85f};  // becomes 1
+    Colour hot = colourAt(nozzleApex, fromBelow);
+    craft.thrust = 0.0f;
+    craftAnimation = {0.0f, 1, 0, 0.0f, 0.27f};  // becomes 0.2
+    Colour cool = colourAt(nozzleApex, fromBelow);
+    EXPECT_NEAR(hot.r, 0.78f, 0.06f);
+    EXPECT_NEAR(hot.g, 0.45f, 0.06f);
+    EXPECT_NEAR(cool.r, 0.156f, 0.06f);
+    lightsOn();
 }
 
 // One frame of animation at the given delta with the given drive and thrust.
