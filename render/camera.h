@@ -1,5 +1,5 @@
 // The camera record, read by the frame, craft, particles and clouds and
-// written by the controls and the mouse look.
+// written by the controls and the mouse look. Angles in degrees.
 #pragma once
 
 #include <cstdint>
@@ -7,12 +7,12 @@
 enum CameraMode : int32_t { cockpit = 0, external = 1 };
 
 struct CameraState {
-    int32_t mode;
-    uint8_t mouseLook;
-    uint8_t followHeading;
-    float distance;
-    float yaw;
-    float pitch;
+    int32_t mode;           // starts external
+    uint8_t mouseLook;      // starts set; nothing clears it
+    uint8_t followHeading;  // the external camera turns with the craft (L)
+    float distance;         // along the view axis, within [−200, −1]; −7 on entering external
+    float yaw;              // about the vertical; 206 at start
+    float pitch;            // the camera's own, not the craft's; 25 at start
 };
 
 extern CameraState camera;
