@@ -51,10 +51,15 @@ bool calledFromThisBinary(const void* caller)
     return at >= reinterpret_cast<uintptr_t>(&__executable_start) && at < reinterpret_cast<uintptr_t>(&etext);
 }
 
-void* allocate(size_t size, const void* caller)
+void* allocateOrNull(size_t size, const void* caller) noexcept
 {
     if (calledFromThisBinary(caller)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = __real_malloc(size ? size : 1)) return block;
+    return __real_malloc(size ? size : 1);
+}
+
+void* allocate(size_t size, const void* caller)
+{
+    if (void* block = allocateOrNull(size, caller)) return block;
     throw std::bad_alloc();
 }
 
@@ -68,6 +73,28 @@ void* operator new(size_t size)
 void* operator new[](size_t size)
 {
     return allocate(size, __builtin_return_address(0));
+}
+
+// The non-throwing forms too, so that every block our delete frees came
+// from our new (the GL driver's LLVM mixes them; the sanitizer checks).
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    return allocateOrNull(size, __builtin_return_address(0));
+}
+
+void* operator new[](size_t size, const std::nothrow_t&) noexcept
+{
+    return allocateOrNull(size, __builtin_return_address(0));
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void* block, const std::nothrow_t&) noexcept
+{
+    std::free(block);
 }
 
 void operator delete(void* block) noexcept
