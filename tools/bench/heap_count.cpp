@@ -60,43 +60,58 @@ void* __wrap_realloc(void* block, size_t size)
 }
 }
 
+// Every form of operator new and delete is replaced, so that whatever form
+// a library uses, its blocks go back the way they came (a sanitizer's own
+// forms would otherwise meet ours).
 namespace {
 
 void* allocate(size_t size, const void* caller)
 {
     if (calledFromHere(caller)) count();
-    if (void* block = __real_malloc(size ? size : 1)) return block;
-    throw std::bad_alloc();
+    return __real_malloc(size ? size : 1);
+}
+
+void* allocateAligned(size_t size, std::align_val_t alignment, const void* caller)
+{
+    if (calledFromHere(caller)) count();
+    size_t align = static_cast<size_t>(alignment);
+    if (align < sizeof(void*)) align = sizeof(void*);
+    void* block = nullptr;
+    return posix_memalign(&block, align, size ? size : 1) == 0 ? block : nullptr;
+}
+
+void* orThrow(void* block)
+{
+    if (!block) throw std::bad_alloc();
+    return block;
 }
 
 }  // namespace
 
-void* operator new(size_t size)
+void* operator new(size_t size) { return orThrow(allocate(size, __builtin_return_address(0))); }
+void* operator new[](size_t size) { return orThrow(allocate(size, __builtin_return_address(0))); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return allocate(size, __builtin_return_address(0)); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return allocate(size, __builtin_return_address(0)); }
+void* operator new(size_t size, std::align_val_t a) { return orThrow(allocateAligned(size, a, __builtin_return_address(0))); }
+void* operator new[](size_t size, std::align_val_t a) { return orThrow(allocateAligned(size, a, __builtin_return_address(0))); }
+void* operator new(size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
 {
-    return allocate(size, __builtin_return_address(0));
+    return allocateAligned(size, a, __builtin_return_address(0));
+}
+void* operator new[](size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    return allocateAligned(size, a, __builtin_return_address(0));
 }
 
-void* operator new[](size_t size)
-{
-    return allocate(size, __builtin_return_address(0));
-}
-
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, size_t) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void* block, size_t) noexcept
-{
-    std::free(block);
-}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, size_t) noexcept { std::free(block); }
+void operator delete[](void* block, size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete(void* block, size_t, std::align_val_t) noexcept { std::free(block); }
+void operator delete[](void* block, size_t, std::align_val_t) noexcept { std::free(block); }
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free(block); }
