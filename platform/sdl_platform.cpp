@@ -256,7 +256,10 @@ bool applyFullscreen(SDL_Window* native)
 // ------------------------------------------------------------ pixel formats
 
 // SDL's sizes are minimums. "Nearest" tries the request, then drops alpha,
-// stencil and depth in that order.
+// stencil and depth in that order. A colour depth of 16 leaves no room for
+// alpha (a 16-bit mode's formats have none), so such a request asks for no
+// destination alpha: the blends that read it then see 1, and additive
+// particles stay additive instead of darkening what lies behind them.
 struct GlFormat {
     int doubleBuffer;
     int channelBits;
@@ -272,6 +275,7 @@ GlFormat formatCandidate(const PixelFormatRequest& request, int candidate)
     format.doubleBuffer = (request.flags & pfdDoubleBuffer) ? 1 : 0;
     format.channelBits = request.colorBits / 3;
     format.alphaBits = request.alphaBits > 8 ? 8 : request.alphaBits;  // no visual has more
+    if (request.colorBits <= 16) format.alphaBits = 0;
     format.depthBits = request.depthBits;
     format.stencilBits = request.stencilBits;
     if (candidate >= 1) format.alphaBits = 0;

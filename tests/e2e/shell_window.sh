@@ -17,6 +17,11 @@ geometry=$(awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
                 /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}' <<<"$info")
 [ "$geometry" = "0 0 800 600" ] || fail "the window is at x y w h = $geometry, not covering the 800x600 screen"
 grep -q "Map State: IsViewable" <<<"$info" || fail "the window is not shown"
+# The 16-bit colour request carries no destination alpha: a window of depth
+# 32 is an ARGB visual, whose alpha would darken the additive particles.
+depth=$(awk '/Depth:/ {print $NF}' <<<"$info")
+echo "window depth: $depth"
+[ "$depth" != 32 ] || fail "the window has a visual with destination alpha (depth 32)"
 
 # Frames come back to back: the window's contents are replaced again and
 # again. Even a slow software renderer manages a few per second.
