@@ -21,17 +21,12 @@ namespace {
 
 const double viewingGamma = 0.6;
 
-// Everything after the window exists. Allocation results are not examined:
-// a failure here has nobody to report to.
+// Everything after the window exists.
 void startScene()
 {
     pngSetViewingGamma(viewingGamma);
     initRenderState();
-    resetCraft();  // allocates shotPool
-    exhaustPool = allocatePool(exhaustPoolCapacity);
-    flarePool = allocatePool(flarePoolCapacity);
-    generateCloudField();
-    cloudCellList = static_cast<CellEntry*>(std::calloc(cloudCellListLength, sizeof(CellEntry)));
+    startSimulation();
     setProjection();
 }
 
@@ -56,6 +51,17 @@ void closeDown()
 }
 
 }  // namespace
+
+// Allocation results are not examined: a failure here has nobody to report
+// to.
+void startSimulation()
+{
+    resetCraft();  // allocates shotPool
+    exhaustPool = allocatePool(exhaustPoolCapacity);
+    flarePool = allocatePool(flarePoolCapacity);
+    generateCloudField();
+    cloudCellList = static_cast<CellEntry*>(std::calloc(cloudCellListLength, sizeof(CellEntry)));
+}
 
 int runSkavo(InstanceHandle instance)
 {

@@ -20,5 +20,8 @@ int runSkavo(InstanceHandle instance);
 // until the quit message. Returns 0.
 int runMessageLoop();
 intptr_t windowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// The start-up steps that do not draw, in their order: the craft (and its
+// shot pool), the exhaust and flare pools, the cloud field, cloudCellList.
+void startSimulation();
 // Frees exhaustPool, shotPool, flarePool, the cloud field and cloudCellList.
 void releaseSceneMemory();

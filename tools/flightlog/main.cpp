@@ -24,17 +24,13 @@ const char csvHeader[] =
     "camDistance,followHeading,cloudsShown,exhaust,smoke,idleGlow,shot,flare\n";
 
 // The program's start-up without the steps that draw (gamma, render state,
-// projection), in the same order, so the generator reaches the first frame
-// in the same state as in the program. Returns false when the window could
+// projection), so the generator reaches the first frame in the same state
+// as in the program. Returns false when the window could
 // not be made.
 bool startUp()
 {
     if (!createMainWindow(platformInstance(), displaySettings.title)) return false;
-    resetCraft();
-    exhaustPool = allocatePool(exhaustPoolCapacity);
-    flarePool = allocatePool(flarePoolCapacity);
-    generateCloudField();
-    cloudCellList = static_cast<CellEntry*>(std::calloc(cloudCellListLength, sizeof(CellEntry)));
+    startSimulation();
     ready = 1;
     return true;
 }
