@@ -1,14 +1,18 @@
 // skavo-assetgen DATA_DIR FONT_FILE [SHEET.png]
+// skavo-assetgen --icons ICON_DIR FONT_FILE SIZE…  (see icon_art.h)
 //
 // Writes the 69 textures the program loads into DATA_DIR, and optionally
 // a contact sheet of all of them as the player sees them. Deterministic:
 // the same sources give the same files, byte for byte.
+#include "icon_art.h"
 #include "painters.h"
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::strcmp(argv[1], "--icons") == 0) return iconMain(argc, argv);
     if (argc < 3 || argc > 4) {
         std::fprintf(stderr, "usage: skavo-assetgen DATA_DIR FONT_FILE [SHEET.png]\n");
         return 2;
