@@ -13,6 +13,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core       # glyph textures (asset generator)
   libgtest-dev                            # unit tests
   xvfb xdotool imagemagick x11-utils      # end-to-end tests on a virtual display
+  desktop-file-utils                      # checking the installed desktop entry
   xfonts-base                             # the X fonts a message box draws its text with
   libx11-dev libxdamage-dev libxfixes-dev libxtst-dev  # asking the X server in those tests
   clang libclang-rt-14-dev                # fuzzing

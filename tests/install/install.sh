@@ -1,0 +1,115 @@
+#!/bin/bash
+# `cmake --install` into a fresh prefix puts the launcher, the program, the
+# 69 textures, the desktop entry and the icons where a desktop looks for
+# them. The prefix is then moved, and the desktop entry's command, found on
+# PATH through a symbolic link, is started from an unrelated working
+# directory: it must find its textures (the picture is compared with what
+# the program draws without them) and end with exit code 0 on Escape.
+#
+#   tests/install/install.sh BUILD_DIR OUT_DIR [CMAKE]
+set -u
+build=$(cd "${1:?build folder}" && pwd)
+out=${2:?folder for results}
+cmake=${3:-cmake}
+mkdir -p "$out"
+source "$(dirname "$0")/../e2e/shell_support.bash"
+
+prefix="$work/prefix"
+"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+    fail "cmake --install failed: $(cat "$work/install.log")"
+
+# ------------------------------------------------------------ the files
+for file in bin/skavo libexec/skavo/skavo bin/skavo-flightlog bin/skavo-meshes bin/skavo-texinfo bin/skavo-bench; do
+    [ -f "$prefix/$file" ] && [ -x "$prefix/$file" ] || fail "$file is missing or not executable"
+done
+
+# The data folder holds exactly the build's textures, byte for byte.
+data="$prefix/share/skavo/data"
+[ -d "$data" ] || fail "no data folder share/skavo/data"
+built=$(cd "$build/data" && ls)
+installed=$(cd "$data" && ls)
+[ "$built" = "$installed" ] || fail "the data folder holds other files than the build's: $installed"
+count=$(ls "$data"/*.png | wc -l)
+[ "$count" -eq 69 ] || fail "$count textures installed, not 69"
+for file in "$build"/data/*.png; do
+    cmp -s "$file" "$data/$(basename "$file")" || fail "$(basename "$file") differs from the build's"
+done
+
+for size in 48 128; do
+    icon="$prefix/share/icons/hicolor/${size}x${size}/apps/skavo.png"
+    [ -f "$icon" ] || fail "no ${size}x${size} icon"
+    shape=$(identify -format '%m %w %h' "$icon") || fail "the ${size}x${size} icon is not an image"
+    [ "$shape" = "PNG $size $size" ] || fail "the ${size}x${size} icon is $shape"
+    # A rounded badge: clear in the corners, opaque in the middle.
+    alpha=$(convert "$icon" -format '%[fx:p{0,0}.a] %[fx:p{w/2,h/2}.a]' info:)
+    [ "$alpha" = "0 1" ] || fail "the ${size}x${size} icon's corner and centre alpha are $alpha, not 0 1"
+done
+
+entry="$prefix/share/applications/skavo.desktop"
+[ -f "$entry" ] || fail "no desktop entry"
+desktop-file-validate "$entry" >"$work/validate.log" 2>&1 || fail "the desktop entry is not valid: $(cat "$work/validate.log")"
+[ ! -s "$work/validate.log" ] || fail "the desktop entry draws remarks: $(cat "$work/validate.log")"
+grep -qx 'Icon=skavo' "$entry" || fail "the desktop entry does not name the skavo icon"
+command=$(sed -n 's/^Exec=//p' "$entry")
+[ -n "$command" ] || fail "the desktop entry has no Exec line"
+
+# ------------------------------------------------------------ moved and started
+# On PATH through a symbolic link, as when a folder on PATH links to a
+# launcher installed elsewhere.
+moved="$work/elsewhere/skavo"
+mkdir -p "$work/elsewhere" "$work/cwd" "$work/links"
+mv "$prefix" "$moved"
+ln -s ../elsewhere/skavo/bin/skavo "$work/links/skavo"
+export PATH="$work/links:$PATH"
+launcher=$(command -v "${command%% *}") || fail "the desktop entry's command $command is not found on PATH"
+[ "$(readlink -f "$launcher")" = "$(readlink -f "$moved/bin/skavo")" ] ||
+    fail "the desktop entry starts $launcher, not the installed launcher"
+
+start_server 800x600x16
+
+# shoot NAME: a screenshot once the first frames are on the screen (a drawn
+# frame has far more colours than the empty screen).
+shoot() {
+    for _ in $(seq 100); do
+        import -window root "$work/probe.png" 2>/dev/null &&
+            [ "$(convert "$work/probe.png" -format '%k' info:)" -ge 64 ] && break
+        kill -0 "$program" 2>/dev/null || fail "the program ended before drawing"
+        sleep 0.1
+    done
+    sleep 1
+    import -window root "$out/$1.png" || fail "no screenshot $1"
+}
+
+# run NAME COMMAND…: started in the empty folder, photographed, closed with
+# Escape; it must end with exit code 0 and print nothing.
+run() {
+    local name=$1
+    shift
+    (cd "$work/cwd" && exec "$@") >"$work/stdout" 2>"$work/stderr" &
+    program=$!
+    wait_for_window
+    shoot "$name"
+    xdotool key Escape
+    wait_for_exit 5
+    [ "$status" -eq 0 ] || fail "$name: exit code $status after Escape"
+    [ ! -s "$work/stderr" ] && [ ! -s "$work/stdout" ] ||
+        fail "$name printed: $(cat "$work/stdout" "$work/stderr")"
+}
+
+# The program itself, started where there are no textures: every surface
+# untextured. Then the launcher, which must have found them.
+run missing "$moved/libexec/skavo/skavo"
+run launched $command
+
+# The ground at the top left and the HUD line at the bottom: untextured,
+# the ground is plain grey and each HUD character a white block; textured,
+# both are dark.
+mean() { convert "$1" -crop "$2" +repage -colorspace gray -format '%[fx:mean]' info:; }
+for region in 300x150+0+0 800x24+0+576; do
+    without=$(mean "$out/missing.png" "$region")
+    with=$(mean "$out/launched.png" "$region")
+    echo "region $region: mean grey $with launched, $without without textures"
+    awk -v a="$with" -v b="$without" 'BEGIN { exit !(a < 0.5 * b) }' ||
+        fail "region $region looks untextured: mean grey $with against $without without textures"
+done
+echo "installed, moved and started from elsewhere: textured, exit code 0"
