@@ -45,6 +45,8 @@ struct StartUpFigures {
     double window;     // window, display mode, rendering context
     double resources;  // render state, the 69 textures, display lists
     double scene;      // craft, pools, cloud field, cell list, projection
+    double firstFrame; // the start view drawn, presented and finished
+    double total;
 };
 
 // The program's start-up sequence, step for step, without its message loop.
@@ -92,6 +94,32 @@ void presentFrames(void (*drawFrame)(), int frames)
     }
 }
 
+// The timed frames of a scene, up to the last one finished. Its own function,
+// never inlined, so a profiler can collect exactly these (tools/bench/profile.sh).
+__attribute__((noinline)) double measuredFrames(void (*drawFrame)(), int frames)
+{
+    Clock::time_point start = Clock::now();
+    presentFrames(drawFrame, frames);
+    glFinish();
+    return millisecondsSince(start);
+}
+
+// The program's start-up and its first presented frame, timed. Its own
+// function, never inlined, so a profiler can collect exactly this.
+__attribute__((noinline)) bool startUpToFirstFrame(StartUpFigures& figures)
+{
+    Clock::time_point launch = Clock::now();
+    if (!startUp(figures)) return false;
+    Clock::time_point firstFrame = Clock::now();
+    setUpStartScene();
+    benchClockMs += benchFrameMs;
+    renderFrame();
+    glFinish();
+    figures.firstFrame = millisecondsSince(firstFrame);
+    figures.total = millisecondsSince(launch);
+    return true;
+}
+
 struct SceneFigures {
     double msPerFrame;
     double allocationsPerFrame;
@@ -103,10 +131,7 @@ SceneFigures measureScene(const BenchScene& scene, int warmup, int frames)
     presentFrames(scene.drawFrame, warmup);
     glFinish();
     uint64_t allocationsBefore = ownHeapAllocations();
-    Clock::time_point start = Clock::now();
-    presentFrames(scene.drawFrame, frames);
-    glFinish();
-    double elapsed = millisecondsSince(start);
+    double elapsed = measuredFrames(scene.drawFrame, frames);
     uint64_t allocations = ownHeapAllocations() - allocationsBefore;
     return {elapsed / frames, static_cast<double>(allocations) / frames};
 }
@@ -156,18 +181,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // From here on it is the program's own start-up, up to its first frame.
-    Clock::time_point launch = Clock::now();
     StartUpFigures startUpFigures;
-    if (!startUp(startUpFigures)) return 1;
-    Clock::time_point firstFrame = Clock::now();
-    setUpStartScene();
-    benchClockMs += benchFrameMs;
-    renderFrame();
-    glFinish();
+    if (!startUpToFirstFrame(startUpFigures)) return 1;
     std::printf("startup_ms=%.1f window_ms=%.1f resources_ms=%.1f scene_ms=%.1f first_frame_ms=%.1f\n",
-                millisecondsSince(launch), startUpFigures.window, startUpFigures.resources,
-                startUpFigures.scene, millisecondsSince(firstFrame));
+                startUpFigures.total, startUpFigures.window, startUpFigures.resources, startUpFigures.scene,
+                startUpFigures.firstFrame);
 
     double emptyMs = 0.0;
     for (int i = 0; i < benchSceneCount; ++i) {
