@@ -47,8 +47,15 @@ bool writePng(const Canvas& canvas, const std::string& path, PngUse use)
     png_set_IHDR(png, info, canvas.width, canvas.height, 8,
                  canvas.channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Speed over size: the generator runs in every fresh build.
-    png_set_compression_level(png, 3);
+    if (use == PngUse::texture) {
+        // Read at every start-up, where inflating and unfiltering cost more
+        // than reading the bigger file: stored deflate blocks, no filters.
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_set_compression_level(png, 0);
+    } else {
+        // Speed over size: the generator runs in every fresh build.
+        png_set_compression_level(png, 3);
+    }
     png_write_info(png, info);
     for (int y = 0; y < canvas.height; ++y) {
         uint8_t* out = row.data();
