@@ -131,6 +131,32 @@ bool scaleImage(DecodedImage* image, uint32_t width, uint32_t height)
     return true;
 }
 
+// One row of the next level: each texel the rounded mean of a, b (the
+// texel right of a) and d, e (the two below them). The channel count is a
+// constant so the compiler unrolls the channel loop; in place, every texel
+// written has been read already.
+template <int C>
+void halveRow(uint8_t* out, const uint8_t* top, const uint8_t* bottom, uint32_t width, uint32_t right)
+{
+    for (uint32_t x = 0; x < width; ++x) {
+        const uint8_t* a = top + size_t(2 * x) * C;
+        const uint8_t* b = a + right;
+        const uint8_t* d = bottom + size_t(2 * x) * C;
+        const uint8_t* e = d + right;
+        for (int k = 0; k < C; ++k) out[k] = uint8_t((a[k] + b[k] + d[k] + e[k] + 2) / 4);
+        out += C;
+    }
+}
+
+template <int C>
+void halveRows(uint8_t* pixels, uint32_t w, uint32_t nw, uint32_t nh, uint32_t dx, uint32_t dy)
+{
+    for (uint32_t y = 0; y < nh; ++y) {
+        const uint8_t* top = pixels + size_t(2 * y) * w * C;
+        halveRow<C>(pixels + size_t(y) * nw * C, top, top + size_t(dy) * w * C, nw, dx * C);
+    }
+}
+
 // Replaces the w x h level in pixels by the next one, in place: each texel
 // becomes the rounded mean of the 2 x 2 texels above it (of 2 x 1 once a
 // side is 1). Safe in place because texel i of the new level only reads
@@ -141,16 +167,8 @@ void halveLevel(uint8_t* pixels, uint32_t* w, uint32_t* h, int c)
     const uint32_t nh = *h > 1 ? *h / 2 : 1;
     const uint32_t dx = *w > 1 ? 1 : 0;
     const uint32_t dy = *h > 1 ? 1 : 0;
-    for (uint32_t y = 0; y < nh; ++y) {
-        for (uint32_t x = 0; x < nw; ++x) {
-            const uint8_t* a = pixels + ((size_t(2 * y) * *w) + 2 * x) * c;
-            const uint8_t* b = a + dx * c;
-            const uint8_t* d = a + size_t(dy) * *w * c;
-            const uint8_t* e = d + dx * c;
-            uint8_t* out = pixels + (size_t(y) * nw + x) * c;
-            for (int k = 0; k < c; ++k) out[k] = uint8_t((a[k] + b[k] + d[k] + e[k] + 2) / 4);
-        }
-    }
+    if (c == 4) halveRows<4>(pixels, *w, nw, nh, dx, dy);
+    else halveRows<3>(pixels, *w, nw, nh, dx, dy);
     *w = nw;
     *h = nh;
 }

@@ -11,6 +11,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -257,37 +258,55 @@ TEST_F(PngLoader, ViewingGammaBrightensColourButNotAlpha)
 
 TEST_F(PngLoader, BuildsACompleteChainOfBoxFilteredMipmaps)
 {
-    const int w = 8, h = 2;
-    std::vector<uint16_t> samples;
-    for (uint32_t i = 0; i < w * h * 4; ++i) samples.push_back(uint16_t((i * 2654435761u) >> 24));
+    // RGBA and RGB halve by separate paths; a wide image reaches height 1
+    // first, a tall one width 1.
+    struct Case {
+        int width, height, colorType, channels, trans;
+    };
+    const Case cases[] = {
+        {8, 2, PNG_COLOR_TYPE_RGB_ALPHA, 4, pngAlpha},
+        {2, 8, PNG_COLOR_TYPE_RGB_ALPHA, 4, pngAlpha},
+        {8, 4, PNG_COLOR_TYPE_RGB, 3, pngSolid},
+        {2, 8, PNG_COLOR_TYPE_RGB, 3, pngSolid},
+    };
     const std::string path = fixturePath("mip.png");
-    writePngFixture(path, fixture(w, h, PNG_COLOR_TYPE_RGB_ALPHA, 8, samples));
-    const uint32_t name = bindFile(path, pngAlpha);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " channels " +
+                     std::to_string(c.channels));
+        std::vector<uint16_t> samples;
+        for (uint32_t i = 0; i < uint32_t(c.width * c.height * c.channels); ++i)
+            samples.push_back(uint16_t((i * 2654435761u) >> 24));
+        writePngFixture(path, fixture(c.width, c.height, c.colorType, 8, samples));
+        const uint32_t name = bindFile(path, c.trans);
 
-    Level above = readLevel(name, 0);
-    const int sizes[][2] = {{8, 2}, {4, 1}, {2, 1}, {1, 1}};
-    for (int level = 1; level < 4; ++level) {
-        SCOPED_TRACE(level);
-        const Level current = readLevel(name, level);
-        ASSERT_EQ(current.width, sizes[level][0]);
-        ASSERT_EQ(current.height, sizes[level][1]);
-        for (int y = 0; y < current.height; ++y) {
-            for (int x = 0; x < current.width; ++x) {
-                // Once a side is 1 the pair along the other side is averaged.
-                const int x0 = 2 * x, x1 = above.width > 1 ? 2 * x + 1 : 2 * x;
-                const int y0 = 2 * y, y1 = above.height > 1 ? 2 * y + 1 : 2 * y;
-                for (int k = 0; k < 4; ++k) {
-                    auto at = [&](int ax, int ay) { return above.rgba[(ay * above.width + ax) * 4 + k]; };
-                    const int mean = (at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4;
-                    EXPECT_NEAR(current.rgba[(y * current.width + x) * 4 + k], mean, 0) << x << "," << y << " " << k;
+        Level above = readLevel(name, 0);
+        int levels = 1;
+        while (above.width > 1 || above.height > 1) {
+            SCOPED_TRACE(levels);
+            const Level current = readLevel(name, levels);
+            ASSERT_EQ(current.width, std::max(above.width / 2, 1));
+            ASSERT_EQ(current.height, std::max(above.height / 2, 1));
+            for (int y = 0; y < current.height; ++y) {
+                for (int x = 0; x < current.width; ++x) {
+                    // Once a side is 1 the pair along the other side is averaged.
+                    const int x0 = 2 * x, x1 = above.width > 1 ? 2 * x + 1 : 2 * x;
+                    const int y0 = 2 * y, y1 = above.height > 1 ? 2 * y + 1 : 2 * y;
+                    for (int k = 0; k < 4; ++k) {
+                        auto at = [&](int ax, int ay) { return above.rgba[(ay * above.width + ax) * 4 + k]; };
+                        const int mean = (at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4;
+                        EXPECT_EQ(current.rgba[(y * current.width + x) * 4 + k], mean) << x << "," << y << " " << k;
+                    }
                 }
             }
+            above = current;
+            ++levels;
         }
-        above = current;
+        EXPECT_EQ(levels, 4);
+        EXPECT_EQ(readLevel(name, levels).width, 0);  // nothing below 1 x 1
+        glDeleteTextures(1, &name);
     }
-    EXPECT_EQ(readLevel(name, 4).width, 0);  // nothing below 1 x 1
-    glDeleteTextures(1, &name);
 
+    writePngFixture(path, fixture(8, 2, PNG_COLOR_TYPE_RGB_ALPHA, 8, std::vector<uint16_t>(8 * 2 * 4, 7)));
     const uint32_t single = bindFile(path, pngAlpha, nullptr, pngNoMipmaps);
     EXPECT_EQ(readLevel(single, 0).width, 8);
     EXPECT_EQ(readLevel(single, 1).width, 0);
