@@ -3,10 +3,13 @@
 // time to the first presented frame and its parts (window and context,
 // render resources, the rest of the scene, the first frame itself).
 //
-//   skavo-bench [--frames N] [--warmup N] [--scene NAME]
+//   skavo-bench [--frames N] [--warmup N] [--scene NAME] [--scissor]
 //
 // --scene measures that scene alone after the empty frame it is compared
-// with, for profiling.
+// with, for profiling. --scissor is a probe, not a figure: every scene runs
+// with a 1 x 1 scissor box, so the GL driver still transforms, clips and
+// sets up everything but fills (almost) no pixel; what a scene loses with it
+// is what filling its pixels costs.
 //
 // Without a DISPLAY it starts its own Xvfb at 800 x 600 x 16. The textures
 // are read from the working directory, or from the build's data folder when
@@ -154,6 +157,7 @@ int main(int argc, char** argv)
     int frames = 300;
     int warmup = 30;
     const char* only = nullptr;
+    bool scissor = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--frames") == 0) {
             frames = parseCount(i + 1 < argc ? argv[++i] : nullptr, "--frames");
@@ -161,8 +165,10 @@ int main(int argc, char** argv)
             warmup = parseCount(i + 1 < argc ? argv[++i] : nullptr, "--warmup");
         } else if (std::strcmp(argv[i], "--scene") == 0 && i + 1 < argc) {
             only = argv[++i];
+        } else if (std::strcmp(argv[i], "--scissor") == 0) {
+            scissor = true;
         } else {
-            std::fprintf(stderr, "usage: skavo-bench [--frames N] [--warmup N] [--scene NAME]\n");
+            std::fprintf(stderr, "usage: skavo-bench [--frames N] [--warmup N] [--scene NAME] [--scissor]\n");
             return 2;
         }
     }
@@ -182,10 +188,20 @@ int main(int argc, char** argv)
     }
 
     StartUpFigures startUpFigures;
+    const uint64_t allocationsBefore = ownHeapAllocations();
     if (!startUpToFirstFrame(startUpFigures)) return 1;
-    std::printf("startup_ms=%.1f window_ms=%.1f resources_ms=%.1f scene_ms=%.1f first_frame_ms=%.1f\n",
+    // Start-up allocates (pools, cloud field, image buffers): a count of 0
+    // here would mean the counter sees nothing.
+    std::printf("startup_ms=%.1f window_ms=%.1f resources_ms=%.1f scene_ms=%.1f first_frame_ms=%.1f allocations=%llu\n",
                 startUpFigures.total, startUpFigures.window, startUpFigures.resources, startUpFigures.scene,
-                startUpFigures.firstFrame);
+                startUpFigures.firstFrame,
+                static_cast<unsigned long long>(ownHeapAllocations() - allocationsBefore));
+    if (scissor) {
+        // The frame never touches the scissor state, so this holds throughout.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+        std::printf("probe: 1x1 scissor, the figures below fill almost no pixel\n");
+    }
 
     double emptyMs = 0.0;
     for (int i = 0; i < benchSceneCount; ++i) {

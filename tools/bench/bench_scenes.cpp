@@ -5,7 +5,9 @@
 #include "app/display.h"
 #include "app/input.h"
 #include "render/camera.h"
+#include "render/craft_model.h"
 #include "render/frame.h"
+#include "render/hud.h"
 #include "sim/controls.h"
 #include "sim/craft.h"
 #include "sim/particles.h"
@@ -104,6 +106,13 @@ void setUpAllScene()
 
 void setUpStartScene()
 {
+    // The animations and the frame-rate counter as the program starts them,
+    // taken before any frame is drawn, so a scene draws the same whether it
+    // runs alone or after others.
+    static const CraftAnimation animationAtStart = craftAnimation;
+    static const FrameRateCounter counterAtStart = frameRateCounter;
+    craftAnimation = animationAtStart;
+    frameRateCounter = counterAtStart;
     craft = CraftState{};
     craft.position = startPosition;
     camera = {external, 1, 1, -7.0f, 206.0f, 25.0f};

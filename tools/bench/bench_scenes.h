@@ -19,7 +19,8 @@ extern const BenchScene benchScenes[];
 extern const int benchSceneCount;
 
 // The start view: the craft at rest at its start, the start camera, empty
-// pools, clouds off.
+// pools, clouds off, the craft's animations and the frame-rate counter as
+// the program starts them.
 void setUpStartScene();
 // Clear and present only: the limit every scene is measured against.
 void drawEmptyFrame();
