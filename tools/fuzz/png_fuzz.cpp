@@ -11,10 +11,12 @@
 #include <SDL.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "render/png_loader.h"
 
@@ -24,6 +26,27 @@ namespace {
 // that the loader reads it exactly as it reads a file on disk.
 int inputFile = -1;
 char inputPath[64];
+
+// libpng refuses a chunk whose CRC does not match, so almost every mutation
+// of a chunk would end at the CRC check and never reach the loader's own
+// conversions, scaling and limits. Each chunk's CRC is recomputed after
+// mutation; a file cut short inside a chunk is left as it is.
+void fixChunkCrcs(std::vector<uint8_t>& bytes)
+{
+    size_t at = 8;
+    while (at + 12 <= bytes.size()) {
+        const uint32_t length = uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
+                                uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+        if (length > bytes.size() - at - 12) return;
+        const uint32_t crc = uint32_t(crc32(0, &bytes[at + 4], 4 + length));
+        uint8_t* out = &bytes[at + 8 + length];
+        out[0] = uint8_t(crc >> 24);
+        out[1] = uint8_t(crc >> 16);
+        out[2] = uint8_t(crc >> 8);
+        out[3] = uint8_t(crc);
+        at += 12 + size_t(length);
+    }
+}
 
 void fail(const char* why)
 {
@@ -97,7 +120,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (ftruncate(inputFile, 0) != 0 || pwrite(inputFile, data, size, 0) != ssize_t(size))
+    std::vector<uint8_t> bytes(data, data + size);
+    fixChunkCrcs(bytes);
+    if (ftruncate(inputFile, 0) != 0 || pwrite(inputFile, bytes.data(), size, 0) != ssize_t(size))
         fail("could not write the input");
     loadOnce(pngSolid);
     loadOnce(pngAlpha);
