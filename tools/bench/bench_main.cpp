@@ -52,7 +52,8 @@ struct StartUpFigures {
     double total;
 };
 
-// The program's start-up sequence, step for step, without its message loop.
+// The program's start-up sequence, step for step, without its message loop
+// (the steps of runSkavo and startScene, timed apart).
 bool startUp(StartUpFigures& figures)
 {
     Clock::time_point start = Clock::now();
@@ -67,11 +68,7 @@ bool startUp(StartUpFigures& figures)
     initRenderState();
     figures.resources = millisecondsSince(start);
     start = Clock::now();
-    resetCraft();
-    exhaustPool = allocatePool(exhaustPoolCapacity);
-    flarePool = allocatePool(flarePoolCapacity);
-    generateCloudField();
-    cloudCellList = static_cast<CellEntry*>(std::calloc(cloudCellListLength, sizeof(CellEntry)));
+    startSimulation();
     setProjection();
     ready = 1;
     figures.scene = millisecondsSince(start);
