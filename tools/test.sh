@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds SKAVO with its tests and runs them all on
-# a virtual display of its own. Ends with the line "N passed, N failed" and
-# exits non-zero when anything failed. Each stage is one function, so that
-# further stages (sanitizer build, fuzzing, endurance) slot into main.
+# a virtual display of its own, then again built with AddressSanitizer and
+# UndefinedBehaviorSanitizer; fuzzes the texture loader for a short while and
+# plays the real program for a minute (tools/endurance.sh). Ends with the
+# line "N passed, N failed" and exits non-zero when anything failed: every
+# ctest test counts as one, the fuzzing and the endurance run one each, and a
+# stage that cannot be built counts as one failure.
+#
+# Everything is built under build/ (the plain build, build/asan, build/fuzz);
+# SKAVO_BUILD=DIR puts it under DIR instead.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build"
+build=${SKAVO_BUILD:-$root/build}
+fuzz_seconds=45
+endurance_seconds=60
 work=$(mktemp -d)
 server=""
 passed=0
@@ -44,9 +52,14 @@ start_display() {
 
 # run_ctest BUILD_DIR: every test of that build; adds to the counts.
 run_ctest() {
-  local dir=$1 log="$work/ctest.log"
-  ctest --test-dir "$dir" --output-on-failure 2>&1 | tee "$log"
-  local summary
+  ctest --test-dir "$1" --output-on-failure 2>&1 | tee "$work/ctest.log"
+  add_ctest_counts "$work/ctest.log"
+}
+
+# add_ctest_counts LOG: adds ctest's summary in LOG to the counts; a run
+# without a summary counts as one failure.
+add_ctest_counts() {
+  local log=$1 summary
   summary=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n1)
   if [ -z "$summary" ]; then
     echo "ctest gave no summary" >&2
@@ -60,13 +73,66 @@ run_ctest() {
   failed=$((failed + bad))
 }
 
+# One more result that is not a ctest test: NAME and whether it passed.
+count_result() {
+  if [ "$2" -eq 0 ]; then
+    passed=$((passed + 1))
+    echo "$1: passed"
+  else
+    failed=$((failed + 1))
+    echo "$1: FAILED"
+  fi
+}
+
+# The sanitized build's tests. Leaks are checked at exit, reported ones fail
+# the test; UBSan stops at its first report.
+#  - The software GL driver is preloaded: the driver keeps blocks in its own
+#    globals, and SDL's shutdown unloads it before the leak check, so those
+#    blocks would be reported from an unknown module. Kept loaded, its
+#    globals are scanned as usual (ASan then sits behind it in the library
+#    order, hence verify_asan_link_order=0).
+#  - Suppressions, by library only: tools/sanitizer/lsan.supp.
+run_sanitized_ctest() {
+  local dir=$1 driver libdir
+  libdir=$(PATH="$PATH:/sbin:/usr/sbin" ldconfig -p | awk '/libGLX_mesa\.so\.0 / { print $NF; exit }')
+  driver=""
+  [ -n "$libdir" ] && driver="$(dirname "$libdir")/dri/swrast_dri.so"
+  [ -f "$driver" ] || driver=""
+  (
+    export ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1
+    export LSAN_OPTIONS="suppressions=$root/tools/sanitizer/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+    if [ -n "$driver" ]; then export LD_PRELOAD=$driver; fi
+    ctest --test-dir "$dir" --output-on-failure
+  ) 2>&1 | tee "$work/ctest.log"
+  add_ctest_counts "$work/ctest.log"
+}
+
+# The texture loader under libFuzzer for fuzz_seconds, from a freshly
+# generated seed corpus, on the shared display. Passes when libFuzzer ends
+# its run without a crash, leak, timeout or out-of-memory report.
+run_fuzzing() {
+  local dir=$1 status=0
+  mkdir -p "$work/corpus" "$work/fuzz"
+  "$dir/skavo-fuzz-seeds" "$work/corpus" || status=1
+  if [ "$status" -eq 0 ]; then
+    LSAN_OPTIONS="suppressions=$root/tools/fuzz/lsan.supp:print_suppressions=0" \
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      "$dir/skavo-fuzz-png" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$work/fuzz/" "$work/corpus" >"$work/fuzz.log" 2>&1
+    status=$?
+    grep -E '^(INFO: Seed|#[0-9]+[[:space:]]+(INITED|DONE)|stat::number_of_executed_units|stat::average_exec_per_sec|Done )' \
+      "$work/fuzz.log"
+    if [ "$status" -ne 0 ]; then
+      tail -n 60 "$work/fuzz.log"
+      ls "$work/fuzz"
+    fi
+  fi
+  count_result "fuzz_png ($fuzz_seconds s)" "$status"
+}
+
 main() {
   if ! install; then
-    echo "0 passed, 1 failed"
-    return 1
-  fi
-  if ! configure_and_build "$build"; then
-    echo "the build failed" >&2
     echo "0 passed, 1 failed"
     return 1
   fi
@@ -74,7 +140,41 @@ main() {
     echo "0 passed, 1 failed"
     return 1
   fi
-  run_ctest "$build"
+
+  local built=0
+  if configure_and_build "$build"; then
+    built=1
+    run_ctest "$build"
+  else
+    echo "the build failed" >&2
+    count_result "build" 1
+  fi
+
+  # -O1 with line tables only: the instrumented build compiles in about 60 %
+  # of the time the default flags take, and its reports still name file and
+  # line.
+  if configure_and_build "$build/asan" -DSKAVO_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+       "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"; then
+    run_sanitized_ctest "$build/asan"
+  else
+    echo "the sanitized build failed" >&2
+    count_result "sanitized build" 1
+  fi
+
+  if cmake -S "$root/tools/fuzz" -B "$build/fuzz" -DCMAKE_CXX_COMPILER=clang++ >/dev/null &&
+     cmake --build "$build/fuzz" -j2; then
+    run_fuzzing "$build/fuzz"
+  else
+    echo "the fuzzing build failed" >&2
+    count_result "fuzz build" 1
+  fi
+
+  if [ "$built" -eq 1 ]; then
+    bash "$root/tools/endurance.sh" "$endurance_seconds" "$build"
+    count_result "endurance ($endurance_seconds s)" $?
+  else
+    count_result "endurance (no program)" 1
+  fi
 
   echo "$passed passed, $failed failed"
   [ "$failed" -eq 0 ]
