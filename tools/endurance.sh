@@ -7,7 +7,9 @@
 #
 # Input: every bound key (Space End Home Left Up Right Down B C L S V X),
 # tapped or held for a random time, several at once; relative mouse moves for
-# mouse look; both buttons pressed and held. Escape only at the end.
+# mouse look; both buttons pressed and held. Escape only at the end. A fixed
+# tour of the camera modes and the clouds with every effect running comes
+# first (see tour below).
 # The sequence is drawn from bash's generator, seeded from SKAVO_SEED (the
 # seed is printed, so a failing run can be replayed).
 #
@@ -166,6 +168,28 @@ random_action() {
   actions=$(( actions + 1 ))
 }
 
+# Before the random play: every camera mode with the clouds on and off, each
+# with exhaust, lift, shots from key and button, and the camera moved. The GL
+# driver builds and keeps a pipeline for each new combination of state the
+# first time it is drawn; going through them here puts that growth into the
+# warm-up instead of leaving it to chance.
+tour() {
+  local view clouds
+  for view in 1 2; do
+    for clouds in 1 2; do
+      xdotool keydown space keydown x keydown Up keydown Left mousedown 1 mousedown 3
+      xdotool mousemove_relative -- 40 10
+      sleep 0.6
+      xdotool keydown b keyup space keydown Home
+      sleep 0.4
+      xdotool keyup b keyup x keyup Up keyup Left keyup Home mouseup 1 mouseup 3
+      xdotool key l key End key c
+      actions=$(( actions + 1 ))
+    done
+    xdotool key s key v
+  done
+}
+
 RANDOM=$seed
 echo "endurance: seed=$seed seconds=$seconds build=$build"
 
@@ -177,6 +201,7 @@ program=$!
 wait_for_window
 
 take_sample
+tour
 last_sample=0
 end_ms=$(( seconds * 1000 ))
 while :; do
