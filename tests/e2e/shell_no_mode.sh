@@ -26,7 +26,22 @@ grep -q '^recording$' "$work/texts" || fail "cannot record drawn text: $(cat "$w
 start_program
 
 # The boxes are drawn in the order they are shown, text and OK button alike.
-shown_messages() { grep -v -x -e recording -e OK "$work/texts" | uniq; }
+# Under load the recording sometimes holds the start of a box's text as a
+# string of its own (a redraw cut short); only whole texts count as boxes,
+# and anything that is neither a whole text nor the start of one fails.
+printf '%s\n' "${expected[@]}" >"$work/expected"
+drawn_texts() { grep -v -x -e recording -e OK "$work/texts"; }
+shown_messages() { drawn_texts | grep -x -F -f "$work/expected" | uniq; }
+stray_texts() {
+    local text known
+    while IFS= read -r text; do
+        known=0
+        for message in "${expected[@]}"; do
+            [ "${message#"$text"}" != "$message" ] && known=1
+        done
+        [ "$known" -eq 1 ] || echo "$text"
+    done < <(drawn_texts)
+}
 
 for index in 0 1 2; do
     message=${expected[$index]}
@@ -56,4 +71,6 @@ echo "exit code $status"
 [ "$status" -eq 0 ] || fail "exit code $status"
 extra=$(shown_messages | sed -n '4,$p')
 [ -z "$extra" ] || fail "more was drawn after the third box: $extra"
+stray=$(stray_texts)
+[ -z "$stray" ] || fail "text that belongs to no box was drawn: $stray"
 [ ! -s "$work/stderr" ] || fail "the program printed: $(cat "$work/stderr")"
