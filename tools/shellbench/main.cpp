@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/shell.h"
 #include "tools/shellbench/bench.h"
@@ -101,6 +102,13 @@ int main(int argc, char** argv)
     uint64_t durationNs = static_cast<uint64_t>(seconds * 1e9);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "skavo-shellbench: no display: %s\n", SDL_GetError());
+        return 1;
+    }
+    // Without a display SDL falls back to a driver that presents nothing,
+    // and both loops would time empty calls.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
+        std::fprintf(stderr, "skavo-shellbench: no display (video driver %s)\n", driver ? driver : "none");
         return 1;
     }
 
