@@ -40,7 +40,7 @@ configure_and_build() {
 # A virtual 800x600x16 screen on a free display number, for the tests that
 # draw; stopped on exit.
 start_display() {
-  Xvfb -displayfd 5 -screen 0 800x600x16 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 5 -screen 0 800x600x16 -nolisten tcp -noreset 5>"$work/display" 2>"$work/xvfb.log" &
   server=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   if [ ! -s "$work/display" ]; then

@@ -35,7 +35,7 @@ fail() {
 }
 
 # Xvfb chooses a free display number and reports it on the descriptor.
-Xvfb -displayfd 5 -screen 0 800x600x16 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 5 -screen 0 800x600x16 -nolisten tcp -noreset 5>"$work/display" 2>"$work/xvfb.log" &
 server=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
