@@ -29,12 +29,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display number and writes it to descriptor 5.
-Xvfb -displayfd 5 -screen 0 800x600x16 -nolisten tcp -noreset 5>"$work/display" 2>/dev/null &
-server=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$root/tools/xvfb.bash"
+start_xvfb 800x600x16 "$work" || exit 1
 
 (cd "$build/data" && exec "$build/skavo") &
 program=$!

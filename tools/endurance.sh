@@ -66,12 +66,9 @@ now_ms() {
   echo $(( t / 1000 - start_ms ))
 }
 
+source "$root/tools/xvfb.bash"
 start_server() {
-  Xvfb -displayfd 5 -screen 0 800x600x16 -nolisten tcp -noreset 5>"$work/display" 2>"$work/xvfb.log" &
-  server=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(head -n1 "$work/display")"
+  start_xvfb 800x600x16 "$work" || fail "no display of our own"
 }
 
 wait_for_window() {

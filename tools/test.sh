@@ -39,15 +39,9 @@ configure_and_build() {
 
 # A virtual 800x600x16 screen on a free display number, for the tests that
 # draw; stopped on exit.
+source "$root/tools/xvfb.bash"
 start_display() {
-  Xvfb -displayfd 5 -screen 0 800x600x16 -nolisten tcp -noreset 5>"$work/display" 2>"$work/xvfb.log" &
-  server=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  if [ ! -s "$work/display" ]; then
-    echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2
-    return 1
-  fi
-  export DISPLAY=":$(head -n1 "$work/display")"
+  start_xvfb 800x600x16 "$work"
 }
 
 # run_ctest BUILD_DIR: every test of that build; adds to the counts.

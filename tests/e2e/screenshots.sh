@@ -34,12 +34,8 @@ fail() {
     exit 1
 }
 
-# Xvfb chooses a free display number and reports it on the descriptor.
-Xvfb -displayfd 5 -screen 0 800x600x16 -nolisten tcp -noreset 5>"$work/display" 2>"$work/xvfb.log" &
-server=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$(dirname "$0")/../../tools/xvfb.bash"
+start_xvfb 800x600x16 "$work" || fail "no display of our own"
 
 (cd "$build/data" && exec "$build/skavo") >"$work/skavo.log" 2>&1 &
 program=$!

@@ -20,16 +20,11 @@ fail() {
     exit 1
 }
 
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/xvfb.bash"
+
 # start_server SCREEN: an Xvfb with that screen on a free display number.
-# -noreset: a server that resets whenever its last client leaves (each
-# xdotool call is one) refuses connections for a moment, and a program that
-# starts in that moment finds no display.
 start_server() {
-    Xvfb -displayfd 5 -screen 0 "$1" -nolisten tcp -noreset 5>"$work/display" 2>"$work/xvfb.log" &
-    server=$!
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-    [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    export DISPLAY=":$(head -n1 "$work/display")"
+    start_xvfb "$1" "$work" || fail "no display of our own"
 }
 
 # start_program: SKAVO in its data folder; output to $work/stdout, stderr.

@@ -1,0 +1,20 @@
+# A virtual screen of our own, for the scripts that need a display. Source
+# it, then call start_xvfb; the caller stops $server when it is done.
+
+# start_xvfb SCREEN DIR: an Xvfb with SCREEN (WIDTHxHEIGHTxDEPTH) on a free
+# display number, which it reports on descriptor 5; sets $server and exports
+# DISPLAY. Its own messages go to DIR/xvfb.log. Returns 1, saying why on
+# standard error, when it does not start.
+# -noreset: a server that resets whenever its last client leaves (each
+# xdotool call is one) refuses connections for a moment, and a program that
+# starts in that moment finds no display.
+start_xvfb() {
+  Xvfb -displayfd 5 -screen 0 "$1" -nolisten tcp -noreset 5>"$2/display" 2>"$2/xvfb.log" &
+  server=$!
+  for _ in $(seq 100); do [ -s "$2/display" ] && break; sleep 0.1; done
+  if [ ! -s "$2/display" ]; then
+    echo "Xvfb did not start: $(cat "$2/xvfb.log")" >&2
+    return 1
+  fi
+  export DISPLAY=":$(head -n1 "$2/display")"
+}
