@@ -40,16 +40,9 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -lt 30 ]; then
 fi
 [ -x "$build/skavo" ] || { echo "FAIL: no program $build/skavo" >&2; exit 2; }
 
-work=$(mktemp -d)
-server=""
-program=""
-
-cleanup() {
-  if [ -n "$program" ]; then kill "$program" 2>/dev/null; wait "$program" 2>/dev/null; fi
-  if [ -n "$server" ]; then kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# The display, the program and waiting for its window are the end-to-end
+# tests' own; only failing says more here.
+source "$root/tests/e2e/shell_support.bash"
 
 fail() {
   echo "FAIL: $*"
@@ -64,26 +57,6 @@ fail() {
 now_ms() {
   local t=${EPOCHREALTIME/[.,]/}
   echo $(( t / 1000 - start_ms ))
-}
-
-source "$root/tools/xvfb.bash"
-start_server() {
-  start_xvfb 800x600x16 "$work" || fail "no display of our own"
-}
-
-wait_for_window() {
-  local window=""
-  for _ in $(seq 400); do
-    window=$(xdotool search --name '^SKAVO$' 2>/dev/null | head -n1)
-    if [ -n "$window" ]; then
-      xdotool windowfocus --sync "$window" 2>/dev/null || true
-      return
-    fi
-    kill -0 "$program" 2>/dev/null || break
-    sleep 0.05
-  done
-  alive || fail "the program ended at start-up with exit code $status"
-  fail "no window titled SKAVO appeared"
 }
 
 # alive: true while the program runs; once it has ended, its code is $status.
@@ -190,12 +163,12 @@ tour() {
 RANDOM=$seed
 echo "endurance: seed=$seed seconds=$seconds build=$build"
 
-start_server
+start_server 800x600x16
 start_ms=0
 start_ms=$(now_ms)
-(cd "$build/data" && exec "$build/skavo") >"$work/stdout" 2>"$work/stderr" &
-program=$!
+start_program
 wait_for_window
+xdotool windowfocus --sync "$window" 2>/dev/null || true
 
 take_sample
 tour

@@ -19,23 +19,10 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 source "$(dirname "$0")/shell_support.bash"
 
-shoot() { import -window root "$out/$1.png" || fail "no screenshot $1"; }
-
-look() {
-    local dx=$1 dy=$2 steps=$3
-    for _ in $(seq "$steps"); do
-        xdotool mousemove_relative -- "$dx" "$dy"
-        sleep 0.15
-    done
-}
-
 # Pixels of a region (WxH+X+Y) that pass an fx test of r, g and b.
 count() {
     convert "$1" -crop "$2" +repage -fx "$3 ? 1 : 0" -format '%[fx:mean*w*h]' info: | cut -d. -f1
 }
-mean() { convert "$1" -crop "$2" +repage -colorspace gray -format '%[fx:mean]' info:; }
-difference() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
-atLeast() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
 
 start_server 800x600x16
 start_program

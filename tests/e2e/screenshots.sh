@@ -17,65 +17,20 @@ readme=""
 if [ "${3:-}" = "--readme" ]; then readme=${4:?picture to write}; fi
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
+source "$(dirname "$0")/shell_support.bash"
 
-work=$(mktemp -d)
-server=""
-program=""
-cleanup() {
-    [ -n "$program" ] && kill "$program" 2>/dev/null
-    [ -n "$server" ] && kill "$server" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-source "$(dirname "$0")/../../tools/xvfb.bash"
-start_xvfb 800x600x16 "$work" || fail "no display of our own"
-
-(cd "$build/data" && exec "$build/skavo") >"$work/skavo.log" 2>&1 &
-program=$!
-
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --name '^SKAVO$' 2>/dev/null | head -n1)
-    [ -n "$window" ] && break
-    kill -0 "$program" 2>/dev/null || fail "the program ended at start-up: $(cat "$work/skavo.log")"
-    sleep 0.1
-done
-[ -n "$window" ] || fail "no SKAVO window appeared"
+start_server 800x600x16
+start_program
+wait_for_window
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 
-shoot() {
-    import -window root "$out/$1.png" || fail "no screenshot $1"
-}
-
-# Mouse look turns the camera by 0.18 degrees per pixel. Small relative steps
-# reach the program as separate motion events.
-look() {
-    local dx=$1 dy=$2 steps=$3
-    for _ in $(seq "$steps"); do
-        xdotool mousemove_relative -- "$dx" "$dy"
-        sleep 0.15
-    done
-}
-
-# The first frames come once the textures are loaded; on a busy machine that
-# takes a while.
-colours() { convert "$1" -format '%k' info:; }
-for _ in $(seq 60); do
-    import -window root "$work/probe.png" 2>/dev/null && [ "$(colours "$work/probe.png")" -ge 64 ] && break
-    sleep 0.25
-done
+wait_for_first_frame
 sleep 1
 shoot start
 
-# A lower camera turned toward the mountains: the saucer with the valley,
-# the horizon band and the stars behind it.
+# A lower camera turned toward the mountains (mouse look turns it by 0.18
+# degrees per pixel): the saucer with the valley, the horizon band and the
+# stars behind it.
 look 50 0 3
 look 0 -37 3
 sleep 0.5
@@ -101,17 +56,7 @@ sleep 0.5
 shoot cockpit
 
 xdotool key Escape
-status=""
-for _ in $(seq 50); do
-    if ! kill -0 "$program" 2>/dev/null; then
-        wait "$program"
-        status=$?
-        program=""
-        break
-    fi
-    sleep 0.1
-done
-[ -n "$status" ] || fail "the program did not end after Escape"
+wait_for_exit 5
 [ "$status" -eq 0 ] || fail "exit code $status after Escape"
 
 # A drawn scene: textured and shaded, so many colours, not one flat fill.
@@ -121,16 +66,12 @@ for shot in start view flown cockpit; do
     [ "$n" -ge 64 ] || fail "$shot.png has only $n colours"
 done
 
-# Root-mean-square difference of two pictures, 0 … 1.
-difference() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
-atLeast() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
 atLeast "$(difference "$out/start.png" "$out/view.png")" 0.02 || fail "the mouse did not turn the camera"
 atLeast "$(difference "$out/view.png" "$out/flown.png")" 0.02 || fail "flying did not change the picture"
 atLeast "$(difference "$out/flown.png" "$out/cockpit.png")" 0.02 || fail "the camera switch did not change the picture"
 
 # The start view looks at the point above the craft: the craft stands out
 # from the valley around it at the centre of the picture.
-mean() { convert "$1" -crop "$2" +repage -colorspace gray -format '%[fx:mean]' info:; }
 centre=$(mean "$out/start.png" 60x30+370+285)
 around=$(mean "$out/start.png" 60x30+370+385)
 awk -v a="$centre" -v b="$around" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d >= 0.03) }' ||

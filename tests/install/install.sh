@@ -67,19 +67,6 @@ launcher=$(command -v "${command%% *}") || fail "the desktop entry's command $co
 
 start_server 800x600x16
 
-# shoot NAME: a screenshot once the first frames are on the screen (a drawn
-# frame has far more colours than the empty screen).
-shoot() {
-    for _ in $(seq 100); do
-        import -window root "$work/probe.png" 2>/dev/null &&
-            [ "$(convert "$work/probe.png" -format '%k' info:)" -ge 64 ] && break
-        kill -0 "$program" 2>/dev/null || fail "the program ended before drawing"
-        sleep 0.1
-    done
-    sleep 1
-    import -window root "$out/$1.png" || fail "no screenshot $1"
-}
-
 # run NAME COMMAND…: started in the empty folder, photographed, closed with
 # Escape; it must end with exit code 0 and print nothing.
 run() {
@@ -88,6 +75,8 @@ run() {
     (cd "$work/cwd" && exec "$@") >"$work/stdout" 2>"$work/stderr" &
     program=$!
     wait_for_window
+    wait_for_first_frame
+    sleep 1
     shoot "$name"
     xdotool key Escape
     wait_for_exit 5
@@ -104,7 +93,6 @@ run launched $command
 # The ground at the top left and the HUD line at the bottom: untextured,
 # the ground is plain grey and each HUD character a white block; textured,
 # both are dark.
-mean() { convert "$1" -crop "$2" +repage -colorspace gray -format '%[fx:mean]' info:; }
 for region in 300x150+0+0 800x24+0+576; do
     without=$(mean "$out/missing.png" "$region")
     with=$(mean "$out/launched.png" "$region")

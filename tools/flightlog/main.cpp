@@ -25,8 +25,7 @@ const char csvHeader[] =
 
 // The program's start-up without the steps that draw (gamma, render state,
 // projection), so the generator reaches the first frame in the same state
-// as in the program. Returns false when the window could
-// not be made.
+// as in the program. Returns false when the window could not be made.
 bool startUp()
 {
     if (!createMainWindow(platformInstance(), displaySettings.title)) return false;
