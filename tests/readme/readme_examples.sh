@@ -88,6 +88,7 @@ start_server 800x600x16
 failures=0
 for example in "${examples[@]}"; do
     name=$(basename "$example")
+    first=$(sed -n 's/^\$ //p' "$example" | head -n1)
     sed -n 's/^\$ //p' "$example" >"$work/$name.sh"
     grep -v '^\$ ' "$example" >"$work/$name.expected"
     # The benchmark's lines are what is checked, not its figures: 5 frames a
@@ -102,15 +103,15 @@ for example in "${examples[@]}"; do
     # example, and its output then differs.
     (cd "$work/$name.dir" && bash -e "$work/$name.sh") >"$out/$name.out" 2>"$out/$name.err"
     if ! output_matches "$out/$name.out" "$work/$name.expected"; then
-        echo "FAIL: the output of '$(head -n1 "$work/$name.sh")' is not the README's:" >&2
+        echo "FAIL: the output of '$first' is not the README's:" >&2
         diff "$work/$name.expected" "$out/$name.out" >&2
         failures=$((failures + 1))
     elif [ -s "$out/$name.err" ]; then
-        echo "FAIL: '$(head -n1 "$work/$name.sh")' wrote to standard error:" >&2
+        echo "FAIL: '$first' wrote to standard error:" >&2
         cat "$out/$name.err" >&2
         failures=$((failures + 1))
     else
-        echo "ok: $(head -n1 "$work/$name.sh")"
+        echo "ok: $first"
     fi
 done
 [ "$failures" -eq 0 ] || fail "$failures of ${#examples[@]} README examples differ"
@@ -121,6 +122,6 @@ removal=$(awk '/^To remove/ { found = 1 } found && /^```sh/ { inside = 1; next }
 (cd "$repo" && bash -e -c "$removal") >"$work/remove.log" 2>&1 || fail "the removal failed: $(cat "$work/remove.log")"
 left=$(find "$HOME/.local" -type f)
 [ -z "$left" ] || fail "the removal left files: $left"
-left=$(find "$HOME/.local" -depth -name '*skavo*')
+left=$(find "$HOME/.local" -path '*skavo*')
 [ -z "$left" ] || fail "the removal left folders: $left"
 echo "ok: ${#examples[@]} examples, install and removal"

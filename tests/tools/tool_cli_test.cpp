@@ -71,7 +71,7 @@ TEST(ToolCommandLine, HelpGoesToStandardOutput)
             const ToolRun run = runTool(tool, arguments);
             EXPECT_EQ(run.status, 0);
             EXPECT_EQ(run.out.compare(0, usage.size(), usage), 0) << run.out;
-            EXPECT_EQ(run.out.back(), '\n');
+            EXPECT_TRUE(!run.out.empty() && run.out.back() == '\n');
             EXPECT_EQ(run.err, "");
             EXPECT_TRUE(run.folderEmpty);
         }
