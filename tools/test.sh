@@ -6,7 +6,8 @@
 # plays the real program for a minute (tools/endurance.sh). Ends with the
 # line "N passed, N failed" and exits non-zero when anything failed: every
 # ctest test counts as one, each fuzzing run and the endurance run one each, and a
-# stage that cannot be built counts as one failure.
+# stage that cannot be built counts as one failure. A test that GoogleTest
+# skipped in part or whole counts as failed: it checked nothing.
 #
 # Everything is built under build/ (the plain build, build/asan, build/fuzz);
 # SKAVO_BUILD=DIR puts it under DIR instead.
@@ -50,6 +51,24 @@ start_display() {
 run_ctest() {
   ctest --test-dir "$1" --output-on-failure 2>&1 | tee "$work/ctest.log"
   add_ctest_counts "$work/ctest.log"
+  count_skipped_as_failed "$1"
+}
+
+# count_skipped_as_failed BUILD_DIR: a test that ctest passed although its
+# output (in ctest's full log) has GoogleTest's "[  SKIPPED ]" moves from
+# passed to failed. Tests made with skavo_test() already fail on it; this
+# covers any other.
+count_skipped_as_failed() {
+  local log="$1/Testing/Temporary/LastTest.log" names count
+  [ -f "$log" ] || return
+  names=$(awk '/^[0-9]+\/[0-9]+ Testing: / { name = $3; skipped = 0 }
+               /\[  SKIPPED \]/ { skipped = 1 }
+               /^Test Passed\./ && skipped { print name; skipped = 0 }' "$log")
+  [ -n "$names" ] || return
+  count=$(wc -l <<<"$names")
+  echo "skipped, so counted as failed:" $names
+  passed=$((passed - count))
+  failed=$((failed + count))
 }
 
 # add_ctest_counts LOG: adds ctest's summary in LOG to the counts; a run
@@ -102,6 +121,7 @@ run_sanitized_ctest() {
     ctest --test-dir "$dir" --output-on-failure
   ) 2>&1 | tee "$work/ctest.log"
   add_ctest_counts "$work/ctest.log"
+  count_skipped_as_failed "$dir"
 }
 
 # The texture loader under libFuzzer for fuzz_seconds, from a freshly

@@ -71,7 +71,7 @@ class Hud : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!prepareBillboardContext()) GTEST_SKIP() << "no GL context (DISPLAY unset?)";
+        if (!prepareBillboardContext()) GTEST_FAIL() << "no GL context (DISPLAY unset?)";
         if (!glyphTexturesMade) {
             // A distinct texture in every glyph slot, whatever loaded.
             for (int slot = glyphFirstSlot; slot < textureSlotCount; ++slot) {

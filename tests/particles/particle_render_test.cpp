@@ -43,7 +43,7 @@ class ParticleRender : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!prepareBillboardContext()) GTEST_SKIP() << "no GL context (DISPLAY unset?)";
+        if (!prepareBillboardContext()) GTEST_FAIL() << "no GL context (DISPLAY unset?)";
         craft = CraftState{};
         camera = CameraState{external, 1, 1, -7.0f, 0.0f, 0.0f};
         scripted.clockMs = 0;  // shots and flares stand still

@@ -132,8 +132,9 @@ TEST(FlightLog, HoldUpSettlesDriveAndPitch)
     std::vector<Row> rows = fly("hold_up.txt");
     const Row& last = rows.back();
     EXPECT_NEAR(last.at("pitch"), -21.8, 0.05);
-    EXPECT_GT(last.at("drive"), -10.9);
-    EXPECT_LT(last.at("drive"), -10.5);
+    // After the frame's decay: −12 × (1 − 1.1 × 0.016) / 1.1 at 16 ms frames,
+    // the figure the README gives.
+    EXPECT_NEAR(last.at("drive"), -10.72, 0.005);
     EXPECT_LT(last.at("z"), 78.6 - 100) << "forward at heading 0 is −z";
     EXPECT_NEAR(last.at("x"), 552.6, 1e-3);
     EXPECT_EQ(last.at("exhaust"), 0) << "no lift, no exhaust";
@@ -292,6 +293,8 @@ TEST(FlightLog, BadTimelines)
     const Case cases[] = {
         {"period 0\nend 2000\n", ":1:"},
         {"end 2000\n\n1500 down Q\n", ":3:"},
+        {"end 2000\n1500 down up\n", ":2:"},  // names are case-sensitive
+        {"END 2000\n", ":1:"},
         {"end 2000\n1500 jump\n", ":2:"},
         {"end 2000\n1500 down Up\n1400 up Up\n", ":3:"},
         {"start 3000\nend 2000\n", ":2:"},
