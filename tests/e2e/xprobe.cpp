@@ -114,20 +114,31 @@ int askToClose(Window window)
 }
 
 // Text as drawn: a client may draw a line one character per request, so the
-// characters of consecutive requests at the same place and height are one
-// line, ended when the place or height changes or drawing pauses.
+// characters of consecutive requests on the same drawable at the same
+// height, each further right, are one line; it ends when the drawable or
+// height changes or drawing starts again further left (a redraw). When
+// drawing pauses the line so far is printed, and printed again whole if more
+// of it comes: on a busy machine a line can stall halfway.
 struct TextLine {
     std::string text;
     uint32_t drawable;
+    int x;
     int y;
+    bool printed;
 };
 TextLine pending;
 
-void endLine()
+void printLine()
 {
-    if (pending.text.empty()) return;
+    if (pending.text.empty() || pending.printed) return;
     std::printf("%s\n", pending.text.c_str());
     std::fflush(stdout);
+    pending.printed = true;
+}
+
+void endLine()
+{
+    printLine();
     pending.text.clear();
 }
 
@@ -184,11 +195,14 @@ void onRecorded(XPointer, XRecordInterceptData* data)
         const unsigned char* request = data->data;
         size_t size = static_cast<size_t>(data->data_len) * 4;
         uint32_t drawable = read32(request + 4);
+        int x = read16(request + 12);
         int y = read16(request + 14);
-        if (drawable != pending.drawable || y != pending.y) endLine();
+        if (drawable != pending.drawable || y != pending.y || x <= pending.x) endLine();
         pending.drawable = drawable;
+        pending.x = x;
         pending.y = y;
         pending.text += requestText(request, size);
+        pending.printed = false;
     }
     XRecordFreeData(data);
 }
@@ -217,7 +231,7 @@ int recordTexts()
     std::fflush(stdout);
     for (;;) {  // until killed
         pollfd descriptor = {ConnectionNumber(source), POLLIN, 0};
-        if (poll(&descriptor, 1, 150) == 0) endLine();  // drawing paused
+        if (poll(&descriptor, 1, 150) == 0) printLine();  // drawing paused
         XRecordProcessReplies(source);
     }
 }
