@@ -28,8 +28,10 @@ start_server() {
 }
 
 # start_program: SKAVO in its data folder; output to $work/stdout, stderr.
+# A command set in the array run_under (a tracer, say) runs it instead.
+run_under=()
 start_program() {
-    (cd "$build/data" && exec "$build/skavo") >"$work/stdout" 2>"$work/stderr" &
+    (cd "$build/data" && exec "${run_under[@]}" "$build/skavo") >"$work/stdout" 2>"$work/stderr" &
     program=$!
 }
 
