@@ -59,6 +59,41 @@ def read_dump(path):
     return frames, textures
 
 
+def joined(pieces, before=""):
+    return before + "".join(regex for _, regex, _ in pieces)
+
+
+def first_break(pieces, text, before=""):
+    """Where the frame leaves the steps: (source of the step, position in
+    text). The longest run of leading steps that still matches names the
+    step; when the frame goes on into a group (a particle, say) that ends
+    there, the step inside it that breaks is the better answer."""
+    def matches(k):
+        try:
+            return re.match(joined(pieces[:k], before), text)
+        except re.error:  # a name bound again inside a group
+            return None
+    if not matches(0):
+        return None
+    low, high = 0, len(pieces)
+    while low < high:
+        mid = (low + high + 1) // 2
+        low, high = (mid, high) if matches(mid) else (low, mid - 1)
+    end = matches(low).end()
+    best = (pieces[low][0] if low < len(pieces) else None, end)
+    groups = [low] if low < len(pieces) and pieces[low][2] else []
+    for k in range(low - 1, -1, -1):
+        if not pieces[k][2]:
+            break
+        groups.append(k)
+    for k in groups:
+        for alternative in pieces[k][2]:
+            inner = first_break(alternative, text, joined(pieces[:low], before))
+            if inner and inner[0] and inner[1] > best[1]:
+                best = inner
+    return best
+
+
 def swap_line(line):
     return "glXSwapBuffers()" if line.startswith("glXSwapBuffers(") else line
 
@@ -96,38 +131,34 @@ class Steps:
                 out.append(source)
         return out
 
-    def expand(self, lines):
+    def expand(self, lines, within=""):
         out = []
         for where, text in lines:
             if text.startswith("@"):
                 if text[1:] not in self.macros:
                     sys.exit(f"{where}: no steps called {text}")
-                out += self.expand(self.macros[text[1:]])
+                out += self.expand(self.macros[text[1:]], f" in {text} at {where}{within}")
             else:
-                out.append((where, text))
+                out.append((where + within, text))
         return out
 
     def parse(self, lines, pieces):
-        stack = [(None, pieces, [[]])]  # (opening source, top pieces, alternatives)
+        """Each piece is (source, regex, alternatives): a call has no
+        alternatives, a group the lists of pieces inside it."""
+        stack = [(None, [pieces])]
         for where, text in lines:
             if text == "(":
-                stack.append(((where, text), None, [[]]))
+                stack.append(((where, text), [[]]))
             elif text == "|":
-                stack[-1][2].append([])
+                stack[-1][1].append([])
             elif text in (")", ")*", ")+", ")?"):
-                opening, _, alternatives = stack.pop()
-                regex = "(?:" + "|".join("".join(a) for a in alternatives) + ")" + text[1:]
-                self.add(stack, opening, regex)
+                opening, alternatives = stack.pop()
+                regex = "(?:" + "|".join(joined(a) for a in alternatives) + ")" + text[1:]
+                stack[-1][1][-1].append((opening, regex, alternatives))
             else:
-                self.add(stack, (where, text), self.call(text) + r"\n")
+                stack[-1][1][-1].append(((where, text), self.call(text) + r"\n", None))
         if len(stack) != 1:
             sys.exit(f"{stack[-1][0][0]}: group not closed")
-
-    @staticmethod
-    def add(stack, source, regex):
-        stack[-1][2][-1].append(regex)
-        if len(stack) == 1:
-            stack[0][1].append((source, regex))
 
     def call(self, text):
         """One call pattern: literal text with % (any number), * (anything),
@@ -208,31 +239,21 @@ def check(steps_path, dump_path):
         return f"only {len(frames)} frames were traced"
     if len(textures) != len(TEXTURE_FILES):
         return f"{len(textures)} textures were created at start-up, not {len(TEXTURE_FILES)}"
+    problem = matrix_balance(frames)
+    if problem:
+        return problem
     steps = Steps(steps_path, textures)
     frame = frames[-1]
     lines = [swap_line(line) + "\n" for _, line in frame]
     text = "".join(lines)
-    match = re.fullmatch("".join(r for _, r in steps.pieces), text)
+    match = re.fullmatch(joined(steps.pieces), text)
     if not match:
-        # The longest run of leading steps that still matches names the
-        # first step the frame breaks.
-        low, high = 0, len(steps.pieces)
-        while low < high:
-            mid = (low + high + 1) // 2
-            if re.match("".join(r for _, r in steps.pieces[:mid]), text):
-                low = mid
-            else:
-                high = mid - 1
-        end = re.match("".join(r for _, r in steps.pieces[:low]), text).end()
+        source, end = first_break(steps.pieces, text)
         at = text[:end].count("\n")
         found = "".join(f"\n    {n}: {line}" for n, line in frame[at:at + 4]) or " the end of the frame"
-        if low == len(steps.pieces):
+        if not source:
             return f"the frame goes on after the last step:{found}"
-        where, source = steps.pieces[low][0]
-        return f"{where}: step `{source}` does not match; the frame has:{found}"
-    problem = matrix_balance(frames)
-    if problem:
-        return problem
+        return f"{source[0]}: step `{source[1]}` does not match; the frame has:{found}"
     glyphs = {textures[TEXTURE_FILES.index(f"txt-{c}.png")]: chr(c) for c in range(33, 91)}
     hud = hud_text(frame, glyphs)
     print(f"HUD: {hud}")
