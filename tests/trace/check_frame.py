@@ -7,7 +7,8 @@
 The dump is `apitrace dump --arg-names=no`. Every call becomes one line
 without argument names; a glBegin ... glEnd block becomes `triangles(N)`.
 The steps (see common.steps for the notation) are matched against the whole
-last frame, from the call after the previous swap to the swap itself. On top
+last frame, from the call after the previous swap to the swap itself, or
+against the frame the steps name (frame 1 holds the start-up as well). On top
 of the steps, every frame of the trace must balance its matrix pushes and
 pops, and the HUD's text is read back from the glyph textures it binds.
 """
@@ -105,6 +106,7 @@ class Steps:
     def __init__(self, path, textures):
         self.textures = textures
         self.macros, self.hud, self.values, self.bound = {}, None, [], set()
+        self.frame = 0  # the last
         lines = self.read(Path(path).parent / "common.steps") + self.read(Path(path))
         self.pieces = []  # (source, regex) of each top-level step or group
         self.parse(self.expand(lines), self.pieces)
@@ -122,6 +124,8 @@ class Steps:
                 define = None
             elif define is not None:
                 define.append(source)
+            elif text.startswith("frame "):
+                self.frame = int(text.split()[1])
             elif text.startswith("hud "):
                 self.hud = text[4:]
             elif text.startswith("hud-value "):
@@ -243,7 +247,7 @@ def check(steps_path, dump_path):
     if problem:
         return problem
     steps = Steps(steps_path, textures)
-    frame = frames[-1]
+    frame = frames[steps.frame - 1 if steps.frame else -1]
     lines = [swap_line(line) + "\n" for _, line in frame]
     text = "".join(lines)
     match = re.fullmatch(joined(steps.pieces), text)
@@ -264,7 +268,8 @@ def check(steps_path, dump_path):
         value = float(match.group(name)) * (-1 if match.group(name + "_minus") else 1) + offset
         if not shown or abs(float(shown.group(1)) - value) > 0.0501:
             return f"the HUD shows {label} {shown and shown.group(1)}, the frame draws {value:.3f}"
-    print(f"{len(frames)} frames, last frame: {len(frame)} calls match {steps_path}")
+    which = f"frame {steps.frame}" if steps.frame else "last frame"
+    print(f"{len(frames)} frames, {which}: {len(frame)} calls match {Path(steps_path).name}")
     return None
 
 

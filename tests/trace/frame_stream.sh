@@ -3,7 +3,9 @@
 # run under apitrace with MESA_DEBUG=1, driven with xdotool and ended with
 # Escape while its keys are still held, so the last frame of the trace shows
 # the situation. That frame must match steps/SITUATION.steps (with
-# steps/common.steps), every frame must balance its matrix pushes and pops,
+# steps/common.steps), and the frame a steps/SITUATION-*.steps names must
+# match it (the first frame, with the start-up, for the external run);
+# every frame must balance its matrix pushes and pops,
 # the HUD text read back from the glyph textures must agree with the flight
 # state, and Mesa must report no error.
 #
@@ -35,14 +37,14 @@ trap stop_traced EXIT
 
 # What each situation does before Escape, from the first frame on. The
 # frame rate shows after a second of frames.
-drive_external() { sleep 1.4; }
+drive_external() { sleep 1.6; }
 drive_pools() {
     xdotool key c keydown space keydown x keydown Left
-    sleep 1.4
+    sleep 1.6
 }
 drive_cockpit() {
     xdotool key v keydown x
-    sleep 1.4
+    sleep 1.6
 }
 
 # trace SITUATION: one traced run, its dump checked.
@@ -65,8 +67,11 @@ trace() {
     fi
     apitrace dump --arg-names=no --color=never --grep='^gl(?!Normal|TexCoord)' "$out/$name.trace" >"$out/$name.dump" ||
         fail "$name: apitrace could not dump the trace"
-    python3 "$here/check_frame.py" "$here/steps/$name.steps" "$out/$name.dump" ||
-        fail "$name: the last frame differs from steps/$name.steps"
+    for steps in "$here/steps/$name.steps" "$here/steps/$name"-*.steps; do
+        [ -f "$steps" ] || continue
+        python3 "$here/check_frame.py" "$steps" "$out/$name.dump" ||
+            fail "$name: the trace differs from steps/${steps##*/}"
+    done
     echo "$name: passed in $(( $(date +%s) - started )) s"
 }
 
