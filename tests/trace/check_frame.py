@@ -108,7 +108,7 @@ class Steps:
         self.macros, self.hud, self.values, self.bound = {}, None, [], set()
         self.frame = 0  # the last
         lines = self.read(Path(path).parent / "common.steps") + self.read(Path(path))
-        self.pieces = []  # (source, regex) of each top-level step or group
+        self.pieces = []  # the top-level steps and groups, see parse
         self.parse(self.expand(lines), self.pieces)
 
     def read(self, path):

@@ -1,18 +1,23 @@
 #!/bin/bash
-# The GL stream of the real program, seen from outside: each situation is one
-# run under apitrace with MESA_DEBUG=1, driven with xdotool and ended with
-# Escape while its keys are still held, so the last frame of the trace shows
-# the situation. That frame must match steps/SITUATION.steps (with
-# steps/common.steps), and the frame a steps/SITUATION-*.steps names must
-# match it (the first frame, with the start-up, for the external run);
-# every frame must balance its matrix pushes and pops,
-# the HUD text read back from the glyph textures must agree with the flight
-# state, and Mesa must report no error.
+# The GL stream of the real program, seen from outside. Each situation is
+# one run under apitrace with MESA_DEBUG=1, driven with xdotool and ended
+# with Escape while its keys are still held, so the last frame of the trace
+# shows the situation:
+#   external  the start, at rest, clouds off
+#   pools     clouds on; Space, X and Left held: exhaust, smoke and shots
+#   cockpit   the cockpit view with X held
+# The last frame must match steps/SITUATION.steps (with steps/common.steps),
+# and the frame that a steps/SITUATION-*.steps names must match that one
+# (the first frame, with the start-up, for the external run). Every frame
+# must balance its matrix pushes and pops, the HUD text read back from the
+# glyph textures must agree with the flight state the frame draws, and Mesa
+# must report no error.
 #
 #   tests/trace/frame_stream.sh BUILD_DIR OUT_DIR [SITUATION...]
 #
 # Runs on $DISPLAY when it is set (the test command's own Xvfb), otherwise on
-# an Xvfb of its own. The traces and their dumps are left in OUT_DIR.
+# an Xvfb of its own. The traces are left in OUT_DIR; a dump is kept only
+# when its check fails.
 set -u
 
 build=$(cd "${1:?build folder}" && pwd)
@@ -70,13 +75,16 @@ trace() {
     for steps in "$here/steps/$name.steps" "$here/steps/$name"-*.steps; do
         [ -f "$steps" ] || continue
         python3 "$here/check_frame.py" "$steps" "$out/$name.dump" ||
-            fail "$name: the trace differs from steps/${steps##*/}"
+            fail "$name: the trace differs from steps/${steps##*/} (dump: $out/$name.dump)"
     done
+    rm -f "$out/$name.dump"
     echo "$name: passed in $(( $(date +%s) - started )) s"
 }
 
 situations=("$@")
 [ ${#situations[@]} -gt 0 ] || situations=(external pools cockpit)
+begun=$(date +%s)
 for situation in "${situations[@]}"; do
     trace "$situation"
 done
+echo "GL stream: ${situations[*]} passed in $(( $(date +%s) - begun )) s"
