@@ -5,7 +5,7 @@
 # shows the situation:
 #   external  the start, at rest, clouds off
 #   pools     clouds on; Space, X and Left held: exhaust, smoke and shots
-#   cockpit   the cockpit view with X held
+#   cockpit   the cockpit view, clouds on, X held
 # The last frame must match steps/SITUATION.steps (with steps/common.steps),
 # and the frame that a steps/SITUATION-*.steps names must match that one
 # (the first frame, with the start-up, for the external run). Every frame
@@ -48,7 +48,7 @@ drive_pools() {
     sleep 1.6
 }
 drive_cockpit() {
-    xdotool key v keydown x
+    xdotool key v key c keydown x
     sleep 1.6
 }
 
