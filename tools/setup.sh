@@ -17,6 +17,7 @@ packages=(
   xfonts-base                             # the X fonts a message box draws its text with
   libx11-dev libxdamage-dev libxfixes-dev libxtst-dev  # asking the X server in those tests
   clang libclang-rt-14-dev                # fuzzing
+  apitrace                                # tracing the program's GL stream in tests
 )
 
 missing=()

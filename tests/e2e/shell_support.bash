@@ -55,12 +55,14 @@ check_gl_errors() {
 }
 
 # start_program [FOLDER COMMAND...]: SKAVO in its data folder, or COMMAND in
-# FOLDER; output to $work/stdout, stderr. A run before it must have ended
+# FOLDER; output to $work/stdout, stderr. A command set in the array
+# run_under (a tracer, say) runs it instead. A run before it must have ended
 # without a GL error, as its output is replaced.
+run_under=()
 start_program() {
     check_gl_errors
     if [ $# -eq 0 ]; then set -- "$build/data" "$build/skavo"; fi
-    (cd "$1" && shift && MESA_DEBUG=1 exec "$@") >"$work/stdout" 2>"$work/stderr" &
+    (cd "$1" && shift && MESA_DEBUG=1 exec "${run_under[@]}" "$@") >"$work/stdout" 2>"$work/stderr" &
     program=$!
 }
 
