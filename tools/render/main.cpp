@@ -227,15 +227,18 @@ bool startScene(const Options& options)
     return true;
 }
 
-int makeOutDir(const char* path)
+// Creates the folder and any missing parents; -1 when it exists now.
+int makeOutDir(const std::string& path)
 {
-    if (mkdir(path, 0777) == 0 || errno == EEXIST) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        mkdir(path.substr(0, slash).c_str(), 0777);
+    if (mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) {
         struct stat info;
-        if (stat(path, &info) == 0 && S_ISDIR(info.st_mode)) return -1;
-        std::fprintf(stderr, "skavo-render: %s: not a folder\n", path);
+        if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return -1;
+        std::fprintf(stderr, "skavo-render: %s: not a folder\n", path.c_str());
         return 1;
     }
-    std::fprintf(stderr, "skavo-render: %s: cannot create: %s\n", path, std::strerror(errno));
+    std::fprintf(stderr, "skavo-render: %s: cannot create: %s\n", path.c_str(), std::strerror(errno));
     return 1;
 }
 
