@@ -232,6 +232,7 @@ TEST_F(SdlPlatform, PaintComesOnlyWhenNothingElseWaitsAndQuitComesBeforeIt)
 
     pushKey(SDL_KEYDOWN, SDLK_b);
     platformPostQuitMessage(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(6));  // a paint is due
     PlatformMessage message;
     EXPECT_EQ(nextMessage(&message), 1);
     EXPECT_EQ(message.message, msgKeyDown);
@@ -393,7 +394,7 @@ TEST_F(SdlPlatform, AMinimisedWindowIsOfferedNoPaintAndTheWaitSleeps)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(platformPeekMessage(), 0);
 
-    const auto minimisedFor = std::chrono::milliseconds(300);
+    const auto minimisedFor = std::chrono::milliseconds(500);
     auto start = Clock::now();
     int64_t cpuStart = processCpuMicroseconds();
     std::thread restorer([minimisedFor] {
@@ -406,9 +407,10 @@ TEST_F(SdlPlatform, AMinimisedWindowIsOfferedNoPaintAndTheWaitSleeps)
     int64_t cpuUsed = processCpuMicroseconds() - cpuStart;
     restorer.join();
     EXPECT_EQ(message.message, msgPaint);
-    EXPECT_GE(microsecondsSince(start, end), 290000) << "a paint was offered while minimised";
-    // Spinning would use the whole wait; sleeping uses next to nothing.
-    EXPECT_LT(cpuUsed, 60000) << "the wait used " << cpuUsed << " us of CPU";
+    EXPECT_GE(microsecondsSince(start, end), 490000) << "a paint was offered while minimised";
+    // Spinning uses as much of the wait as the machine gives it; sleeping
+    // uses next to nothing (5 % of the wait is far above it).
+    EXPECT_LT(cpuUsed, 25000) << "the wait used " << cpuUsed << " us of CPU";
 
     // Hidden (unmapped) is treated alike, and so are keys while minimised.
     pushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
