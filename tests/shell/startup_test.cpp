@@ -242,8 +242,9 @@ TEST_F(Startup, StepsBetweenTheWindowAndTheLoop)
     for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(seen.projection[i], external[i]) << "projection element " << i;
 
     ASSERT_FALSE(seen.texels.empty());
-    EXPECT_NE(reloadedWithGamma(1.0), reloadedWithGamma(0.6)) << "the texture shows no gamma at all";
-    EXPECT_EQ(seen.texels, reloadedWithGamma(0.6)) << "the textures were loaded before the gamma was set";
+    // Compared whole, not byte by byte, to keep a failure short.
+    EXPECT_TRUE(reloadedWithGamma(1.0) != reloadedWithGamma(0.6)) << "the texture shows no gamma at all";
+    EXPECT_TRUE(seen.texels == reloadedWithGamma(0.6)) << "the textures were loaded before the gamma was set";
 }
 
 // Start-up hands the cloud pass a list of 41 cells, every coordinate 0. Read
