@@ -62,7 +62,9 @@ ToolRun runTool(const Tool& tool, const std::string& arguments)
     return run;
 }
 
-// Four runs a tool: processes start slowly under the sanitizers.
+// Four runs a tool (processes start slowly under the sanitizers): -h after
+// which an operand must not count, --help alone, an unknown option alone,
+// wrong operands.
 TEST(ToolCommandLine, HelpOnStandardOutputErrorsOnStandardError)
 {
     for (const Tool& tool : tools) {
@@ -75,7 +77,7 @@ TEST(ToolCommandLine, HelpOnStandardOutputErrorsOnStandardError)
         EXPECT_EQ(help.err, "");
         EXPECT_TRUE(help.folderEmpty);
 
-        const ToolRun longHelp = runTool(tool, "out.dir --help");
+        const ToolRun longHelp = runTool(tool, "--help");
         EXPECT_EQ(longHelp.status, 0);
         EXPECT_EQ(longHelp.out, help.out);
         EXPECT_EQ(longHelp.err, "");
@@ -85,7 +87,7 @@ TEST(ToolCommandLine, HelpOnStandardOutputErrorsOnStandardError)
             std::string arguments;
             std::string message;  // before the usage
         } errors[] = {
-            {"--no-such-option out.dir", std::string(tool.name) + ": unknown option --no-such-option\n"},
+            {"--no-such-option", std::string(tool.name) + ": unknown option --no-such-option\n"},
             {tool.badOperands, ""},
         };
         for (const auto& e : errors) {
