@@ -62,9 +62,8 @@ ToolRun runTool(const Tool& tool, const std::string& arguments)
     return run;
 }
 
-// Four runs a tool (processes start slowly under the sanitizers): -h after
-// which an operand must not count, --help alone, an unknown option alone,
-// wrong operands.
+// Four runs a tool, as processes start slowly under the sanitizers: -h with
+// an operand after it, --help alone, an unknown option alone, wrong operands.
 TEST(ToolCommandLine, HelpOnStandardOutputErrorsOnStandardError)
 {
     for (const Tool& tool : tools) {
