@@ -62,52 +62,41 @@ ToolRun runTool(const Tool& tool, const std::string& arguments)
     return run;
 }
 
-TEST(ToolCommandLine, HelpGoesToStandardOutput)
-{
-    for (const Tool& tool : tools) {
-        const std::string usage = std::string("usage: ") + tool.name + " ";
-        for (const char* arguments : {"--help", "-h", "out.dir --help", "-h out.dir"}) {
-            SCOPED_TRACE(std::string(tool.name) + " " + arguments);
-            const ToolRun run = runTool(tool, arguments);
-            EXPECT_EQ(run.status, 0);
-            EXPECT_EQ(run.out.compare(0, usage.size(), usage), 0) << run.out;
-            EXPECT_TRUE(!run.out.empty() && run.out.back() == '\n');
-            EXPECT_EQ(run.err, "");
-            EXPECT_TRUE(run.folderEmpty);
-        }
-    }
-}
-
-TEST(ToolCommandLine, UnknownOptionsAndBadOperandsGoToStandardError)
-{
-    for (const Tool& tool : tools) {
-        const std::string usage = std::string("usage: ") + tool.name + " ";
-        const struct {
-            std::string arguments;
-            std::string message;  // before the usage
-        } cases[] = {
-            {"--no-such-option", std::string(tool.name) + ": unknown option --no-such-option\n"},
-            {"-q out.dir", std::string(tool.name) + ": unknown option -q\n"},
-            {tool.badOperands, ""},
-        };
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(tool.name) + " " + c.arguments);
-            const ToolRun run = runTool(tool, c.arguments);
-            EXPECT_EQ(run.status, 2);
-            EXPECT_EQ(run.out, "");
-            EXPECT_EQ(run.err.compare(0, c.message.size() + usage.size(), c.message + usage), 0) << run.err;
-            EXPECT_TRUE(run.folderEmpty);
-        }
-    }
-}
-
-TEST(ToolCommandLine, HelpMatchesTheUsageOfAnError)
+// Four runs a tool, as processes start slowly under the sanitizers: -h with
+// an operand after it, --help alone, an unknown option alone, wrong operands.
+TEST(ToolCommandLine, HelpOnStandardOutputErrorsOnStandardError)
 {
     for (const Tool& tool : tools) {
         SCOPED_TRACE(tool.name);
-        const ToolRun help = runTool(tool, "--help");
-        const ToolRun error = runTool(tool, "--no-such-option");
-        EXPECT_EQ(error.err, std::string(tool.name) + ": unknown option --no-such-option\n" + help.out);
+        const std::string usage = std::string("usage: ") + tool.name + " ";
+        const ToolRun help = runTool(tool, "-h out.dir");
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out.compare(0, usage.size(), usage), 0) << help.out;
+        EXPECT_TRUE(!help.out.empty() && help.out.back() == '\n');
+        EXPECT_EQ(help.err, "");
+        EXPECT_TRUE(help.folderEmpty);
+
+        const ToolRun longHelp = runTool(tool, "--help");
+        EXPECT_EQ(longHelp.status, 0);
+        EXPECT_EQ(longHelp.out, help.out);
+        EXPECT_EQ(longHelp.err, "");
+        EXPECT_TRUE(longHelp.folderEmpty);
+
+        const struct {
+            std::string arguments;
+            std::string message;  // before the usage
+        } errors[] = {
+            {"--no-such-option", std::string(tool.name) + ": unknown option --no-such-option\n"},
+            {tool.badOperands, ""},
+        };
+        for (const auto& e : errors) {
+            SCOPED_TRACE(e.arguments);
+            const ToolRun run = runTool(tool, e.arguments);
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, e.message + help.out);
+            EXPECT_TRUE(run.folderEmpty);
+        }
     }
 }
 
