@@ -24,10 +24,11 @@
 # and random play keeps meeting new ones for minutes (a clean one-minute run
 # grew 1 to 3 MiB in its last 20 s, as much as a leak). Replaying what was
 # already drawn leaves the driver nothing new, while a leak per frame or per
-# action goes on growing: 100 bytes a frame is 16 KiB a minute at under
-# three frames a second, and the leaked blocks split the heap so that it
-# grows by far more. The largest rise is set aside for the driver finishing
-# a step as the replay begins.
+# action goes on growing: 100 bytes a frame is over 16 KiB a minute from
+# three frames a second, over 250 KiB at the 40 or so of an idle two-core
+# machine, and the leaked blocks split the heap so that it grows by more.
+# The largest rise is set aside for the driver finishing a step as the
+# replay begins.
 # About sixty samples fall in each third (one a second in runs of up to
 # three minutes: a one-minute run has twenty in its last third). The frames
 # drawn in the last third are counted too, to say what the growth is per
@@ -248,6 +249,12 @@ figures+=" growth over the last third ($third_count samples from $(( third_ms / 
 figures+=" setting aside its largest rise of ${step} KiB (${raw_slope} KiB/min with it; allowed ${allowed_kib_per_min}),"
 figures+=" ${per_frame} bytes a frame at ${frames:-?} frames in ${third_s} s;"
 figures+=" $actions input actions; exit code $status"
+# Leaked blocks first fill the heap's free space, so a small leak needs a
+# few hundred frames before the resident size shows it: at 100 bytes a frame
+# a run on a machine too busy for 10 frames a second says nothing about it.
+if [ "${frames:-0}" -lt $(( 10 * third_s )) ]; then
+  figures+="; NOTE: under 10 frames a second in the last third, too few for a leak of 100 bytes a frame to show"
+fi
 
 check_gl_errors
 if [ "$status" -ne 0 ]; then fail "$figures"; fi
