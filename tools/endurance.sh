@@ -253,7 +253,7 @@ figures+=" $actions input actions; exit code $status"
 # few hundred frames before the resident size shows it: at 100 bytes a frame
 # a run on a machine too busy for 10 frames a second says nothing about it.
 if [ "${frames:-0}" -lt $(( 10 * third_s )) ]; then
-  figures+="; NOTE: under 10 frames a second in the last third, too few for a leak of 100 bytes a frame to show"
+  figures+="; NOTE: under 10 frames a second in the last third, too few for a leak of 100 bytes a frame to be sure to show"
 fi
 
 check_gl_errors
