@@ -9,7 +9,7 @@
 # tapped or held for a random time, several at once; relative mouse moves for
 # mouse look; both buttons pressed and held. Escape only at the end. A fixed
 # tour of the camera modes and the clouds with every effect running comes
-# first (see tour below).
+# first, and is played over and over in the last third (see tour below).
 # The sequence is drawn from bash's generator, seeded from SKAVO_SEED (the
 # seed is printed, so a failing run can be replayed).
 #
@@ -18,16 +18,21 @@
 # it exits 0 after Escape. Memory levels off when the resident size over the
 # last third of the run grows by no more than allowed_kib_per_min: the
 # least-squares slope of the samples taken in that third, once the largest
-# single rise between two samples there is set aside. A leak grows for as
-# long as the program runs, in many rises (the leaked blocks split the heap,
-# so the driver's passing buffers no longer fit in what was freed and the
-# heap grows by a few hundred KiB at a time, every few seconds at 100 leaked
-# bytes a frame even at six frames a second), while the GL driver's own
-# growth when play first meets a new situation is one step of a few hundred
-# KiB to a few MiB, mostly early in a run. About sixty samples fall in each
-# third (one a second in runs of up to three minutes: a one-minute run has
-# twenty in its last third). The frames drawn in the last third are counted
-# too, to say what the growth is per frame.
+# single rise between two samples there is set aside.
+# Why the last third replays the tour: the GL driver grows whenever play
+# meets a situation it has not drawn before, in steps of a few hundred KiB,
+# and random play keeps meeting new ones for minutes (a clean one-minute run
+# grew 1 to 3 MiB in its last 20 s, as much as a leak). Replaying what was
+# already drawn leaves the driver nothing new, while a leak per frame or per
+# action goes on growing: 100 bytes a frame is over 16 KiB a minute from
+# three frames a second, over 250 KiB at the 40 or so of an idle two-core
+# machine, and the leaked blocks split the heap so that it grows by more.
+# The largest rise is set aside for the driver finishing a step as the
+# replay begins.
+# About sixty samples fall in each third (one a second in runs of up to
+# three minutes: a one-minute run has twenty in its last third). The frames
+# drawn in the last third are counted too, to say what the growth is per
+# frame.
 #
 # Ends with a line starting "PASS:" or "FAIL:"; the exit code says the same.
 set -uo pipefail
@@ -36,7 +41,7 @@ seconds=${1:?usage: tools/endurance.sh SECONDS [BUILD_DIR]}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${2:-$root/build}" && pwd) || exit 2
 seed=${SKAVO_SEED:-1}
-allowed_kib_per_min=32
+allowed_kib_per_min=16
 
 if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -lt 30 ]; then
   echo "FAIL: SECONDS must be a whole number of at least 30, not '$seconds'" >&2
@@ -145,11 +150,12 @@ random_action() {
   actions=$(( actions + 1 ))
 }
 
-# Before the random play: every camera mode with the clouds on and off, each
-# with exhaust, lift, shots from key and button, and the camera moved. The GL
-# driver builds and keeps a pipeline for each new combination of state the
-# first time it is drawn; going through them here puts that growth into the
-# warm-up instead of leaving it to chance.
+# Before the random play, and over and over in the last third: every camera
+# mode with the clouds on and off, each with exhaust, lift, shots from key
+# and button, and the camera moved. The GL driver builds and keeps a
+# pipeline for each new combination of state the first time it is drawn;
+# going through them first puts that growth into the warm-up instead of
+# leaving it to chance.
 tour() {
   local view clouds
   for view in 1 2; do
@@ -172,10 +178,14 @@ echo "endurance: seed=$seed seconds=$seconds build=$build"
 
 start_server 800x600x16
 start_ms=0
-start_ms=$(now_ms)
 start_program
 wait_for_window
 xdotool windowfocus --sync "$window" 2>/dev/null || true
+# SECONDS of play count from the end of the first tour: on a busy machine
+# start-up and the tour alone can take half a minute.
+wait_for_first_frame
+tour
+start_ms=$(now_ms)
 
 sampler &
 sampler_pid=$!
@@ -184,7 +194,6 @@ third_ms=$(( end_ms * 2 / 3 ))
 # Frames drawn in the last third, counted by the X server, to give the
 # growth per frame as well.
 frames_pid=""
-tour
 while :; do
   t=$(now_ms)
   [ "$t" -lt "$end_ms" ] || break
@@ -192,6 +201,11 @@ while :; do
   if [ -z "$frames_pid" ] && [ "$t" -ge "$third_ms" ]; then
     "$probe" presents "$window" $(( end_ms - t )) >"$work/frames" 2>/dev/null &
     frames_pid=$!
+  fi
+  if [ "$t" -ge "$third_ms" ]; then
+    release_all
+    tour
+    continue
   fi
   release_due "$t"
   random_action "$t"
@@ -235,6 +249,12 @@ figures+=" growth over the last third ($third_count samples from $(( third_ms / 
 figures+=" setting aside its largest rise of ${step} KiB (${raw_slope} KiB/min with it; allowed ${allowed_kib_per_min}),"
 figures+=" ${per_frame} bytes a frame at ${frames:-?} frames in ${third_s} s;"
 figures+=" $actions input actions; exit code $status"
+# Leaked blocks first fill the heap's free space, so a small leak needs a
+# few hundred frames before the resident size shows it: at 100 bytes a frame
+# a run on a machine too busy for 10 frames a second says nothing about it.
+if [ "${frames:-0}" -lt $(( 10 * third_s )) ]; then
+  figures+="; NOTE: under 10 frames a second in the last third, too few for a leak of 100 bytes a frame to be sure to show"
+fi
 
 check_gl_errors
 if [ "$status" -ne 0 ]; then fail "$figures"; fi
