@@ -3,9 +3,9 @@
 # one run under apitrace with MESA_DEBUG=1, driven with xdotool and ended
 # with Escape while its keys are still held, so the last frame of the trace
 # shows the situation:
-#   external  the start, at rest, clouds off
-#   pools     clouds on; Space, X and Left held: exhaust, smoke and shots
-#   cockpit   the cockpit view, clouds on, X held
+#   external  the start, at rest, clouds on
+#   pools     Space, X and Left held: exhaust, smoke and shots; clouds off
+#   cockpit   the cockpit view, X held; clouds off
 # The last frame must match steps/SITUATION.steps (with steps/common.steps),
 # and the frame that a steps/SITUATION-*.steps names must match that one
 # (the first frame, with the start-up, for the external run). Every frame
@@ -42,13 +42,13 @@ trap stop_traced EXIT
 
 # What each situation does before Escape, from the first frame on. The
 # frame rate shows after a second of frames.
-drive_external() { sleep 1.6; }
+drive_external() { xdotool key c; sleep 1.6; }
 drive_pools() {
-    xdotool key c keydown space keydown x keydown Left
+    xdotool keydown space keydown x keydown Left
     sleep 1.6
 }
 drive_cockpit() {
-    xdotool key v key c keydown x
+    xdotool key v keydown x
     sleep 1.6
 }
 
