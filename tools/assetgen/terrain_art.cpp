@@ -21,13 +21,13 @@ constexpr float span = 3945.6f;
 constexpr float riverBank = 4.0f;      // below: wet soil, then river bed below 0
 constexpr float plainsHeight = 34.0f;  // the margins' flat plains
 constexpr float treeLine = 420.0f;     // grass gives way to scree and rock above
-constexpr float snowLine = 700.0f;     // snow starts, full from snowFull
-constexpr float snowFull = 880.0f;
+constexpr float snowLine = 620.0f;     // snow starts, full from snowFull
+constexpr float snowFull = 800.0f;
 // Slope as 1 - normal.y: scree from screeSlope, rock from rockSlope, all
 // rock at cliffSlope.
 constexpr float screeSlope = 0.06f;
-constexpr float rockSlope = 0.12f;
-constexpr float cliffSlope = 0.30f;
+constexpr float rockSlope = 0.16f;
+constexpr float cliffSlope = 0.42f;
 
 // Colours as seen (after the loader's gamma), before the baked shading. The
 // ground is lit dimly at night, so even the river bed stays mid-toned.
@@ -41,8 +41,8 @@ const Rgba wetGravel = {0.30f, 0.31f, 0.30f, 1};
 const Rgba blueStone = {0.40f, 0.44f, 0.50f, 1};
 const Rgba redStone = {0.56f, 0.40f, 0.32f, 1};
 const Rgba scree = {0.52f, 0.49f, 0.45f, 1};
-const Rgba rock = {0.48f, 0.45f, 0.41f, 1};
-const Rgba darkRock = {0.30f, 0.28f, 0.27f, 1};
+const Rgba rock = {0.56f, 0.53f, 0.49f, 1};
+const Rgba darkRock = {0.36f, 0.34f, 0.32f, 1};
 const Rgba snow = {0.92f, 0.93f, 0.96f, 1};
 const Rgba snowShadow = {0.74f, 0.78f, 0.90f, 1};
 
@@ -224,7 +224,7 @@ Rgba groundColour(const Ground& g, const Noise& n, int x, int y)
     colour = mix(colour, screeAt(n), smoothStep(screeSlope, rockSlope, steep) * 0.8f);
     colour = mix(colour, rockAt(n, x, y), smoothStep(rockSlope, cliffSlope, steep));
     // Snow settles less on steep faces.
-    const float snowCover = smoothStep(snowLine, snowFull, h) * (1 - smoothStep(0.35f, 0.6f, slope));
+    const float snowCover = smoothStep(snowLine, snowFull, h) * (1 - smoothStep(0.45f, 0.75f, slope));
     colour = mix(colour, snowAt(n), snowCover);
 
     const float light = g.normal[0] * sunX + g.normal[1] * sunY + g.normal[2] * sunZ;
