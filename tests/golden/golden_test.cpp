@@ -20,7 +20,7 @@
 namespace {
 
 const int step = 32;
-const double maxDifferingShare = 0.002;
+const double maxDifferingShare = 0.001;
 
 const std::string goldenDir = SKAVO_SOURCE_DIR "/tests/golden";
 const std::string outDir = SKAVO_BINARY_DIR "/golden";
@@ -77,16 +77,18 @@ TEST(Golden, EveryFrameMatchesItsStoredPicture)
         ASSERT_EQ(actual.height, expected.height);
         long differing = countDifferingPixels(expected, actual, step);
         double share = static_cast<double>(differing) / (expected.width * expected.height);
-        std::printf("%-8s %7ld pixels (%.3f %%) differ by more than %d (limit %.3f %%)\n", frame.name.c_str(),
+        std::printf("%-16s %7ld pixels (%.3f %%) differ by more than %d (limit %.3f %%)\n", frame.name.c_str(),
                     differing, share * 100, step, maxDifferingShare * 100);
         if (share <= maxDifferingShare) continue;
         std::string newPath = outDir + "/" + frame.name + "-new.png";
         std::string diffPath = outDir + "/" + frame.name + "-diff.png";
         writeRgbPng(newPath, actual);
         writeRgbPng(diffPath, differencePicture(expected, actual, step));
-        ADD_FAILURE() << frame.name << " (" << frame.timeline << " at " << frame.ms << " ms): " << differing
-                      << " pixels (" << share * 100 << " %) differ by more than " << step << ", limit "
-                      << maxDifferingShare * 100 << " %\n  new frame: " << newPath
+        char figures[160];
+        std::snprintf(figures, sizeof figures, "%ld pixels (%.3f %%) differ by more than %d, limit %.3f %%",
+                      differing, share * 100, step, maxDifferingShare * 100);
+        ADD_FAILURE() << frame.name << " (" << frame.timeline << " at " << frame.ms << " ms): " << figures
+                      << "\n  new frame: " << newPath
                       << "\n  differences (magenta): " << diffPath;
     }
 }
