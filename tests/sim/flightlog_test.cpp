@@ -325,7 +325,9 @@ TEST(FlightLog, BadTimelines)
         EXPECT_EQ(run.status, 2) << c.text;
         EXPECT_EQ(run.out, "") << c.text;
         EXPECT_NE(run.err.find(c.where), std::string::npos) << c.text << " → " << run.err;
-        if (c.what) EXPECT_NE(run.err.find(c.what), std::string::npos) << c.text << " → " << run.err;
+        if (c.what) {
+            EXPECT_NE(run.err.find(c.what), std::string::npos) << c.text << " → " << run.err;
+        }
     }
 
     RecorderRun missing = runRecorder("'" + ::testing::TempDir() + "no_such_timeline.txt'");
