@@ -80,8 +80,12 @@ alive() {
   return 1
 }
 
+# Resident anonymous memory: heap, stacks, the driver's buffers and code.
+# The whole resident size also counts the mapped libraries, whose pages the
+# kernel drops when the machine runs short (a 30-minute run fell from 117 to
+# 55 MiB and climbed back) and which no leak can grow.
 rss_kib() {
-  awk '/^VmRSS:/ { print $2 }' "/proc/$program/status" 2>/dev/null
+  awk '/^RssAnon:/ { print $2 }' "/proc/$program/status" 2>/dev/null
 }
 
 # The sampler: every sample_every_ms, the time (ms) and resident memory
