@@ -30,6 +30,7 @@ const Tool tools[] = {
     {"skavo-meshgen", SKAVO_MESHGEN, "tables.txt"},
     {"skavo-assetgen", SKAVO_ASSETGEN, "data"},
     {"skavo-fuzz-seeds", SKAVO_FUZZ_SEEDS, ""},
+    {"skavo-render", SKAVO_RENDER, "one.timeline"},
 };
 
 struct ToolRun {
