@@ -76,16 +76,19 @@ int runSkavo(InstanceHandle instance)
     return runMessageLoop();
 }
 
+// Handles what waits, then looks again. When nothing waits (no paint is due
+// yet, or the window is minimised and offered none), get-message sleeps
+// until something comes instead of the loop spinning on the empty queue.
 int runMessageLoop()
 {
     PlatformMessage message;
     for (;;) {
         if (quitting) return 0;
-        while (platformPeekMessage()) {
+        do {
             if (!platformGetMessage(&message)) return 0;
             platformTranslateMessage(&message);
             platformDispatchMessage(&message);
-        }
+        } while (platformPeekMessage());
     }
 }
 

@@ -6,6 +6,7 @@
 // format's GL attributes, full-screen when a full-screen mode change is in
 // force. Until then the window is only our record of it.
 #include "platform/platform.h"
+#include "platform/x11_lost_window.h"
 
 #include <SDL.h>
 
@@ -25,6 +26,7 @@ struct PlatformWindow {
     char title[64];
     SDL_Window* native;
     int format;  // pixel format number the native window was made with
+    int lost;    // the native window was destroyed from outside
 };
 
 struct PlatformDeviceContext {
@@ -49,6 +51,16 @@ const auto layerStart = std::chrono::steady_clock::now();
 
 bool videoReady = false;
 
+// A native window destroyed from outside is released while errors about it
+// are still ignored, so that SDL's shutdown finds nothing left to destroy.
+void releaseLostWindow()
+{
+    if (!theWindow.lost || !theWindow.native) return;
+    SDL_DestroyWindow(theWindow.native);
+    theWindow.native = nullptr;
+    x11Sync();
+}
+
 bool ensureVideo()
 {
     if (videoReady) return true;
@@ -59,27 +71,52 @@ bool ensureVideo()
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     std::atexit(SDL_Quit);  // gives the desktop mode back even on an early exit
+    std::atexit(releaseLostWindow);  // runs first
     videoReady = true;
     return true;
 }
 
 // ---------------------------------------------------------------- messages
 
+// SDL events become messages in a queue of our own. Only when this queue has
+// room is the next event taken from SDL's queue, so a flood of input waits
+// there, in order, instead of being dropped here: no key-up, button-up or
+// close is ever lost. Mouse motion that follows a waiting move merges into
+// it (mouse look reads the cursor itself, so only the latest move counts),
+// which is how a flood of motion makes room rather than fills the queue.
 struct Queue {
     PlatformMessage messages[256];
     int head;
     int count;
     int quitPosted;
+    int closeOwed;  // the native window went away; a close request is due
 };
 Queue queue;
 constexpr int queueCapacity = sizeof queue.messages / sizeof queue.messages[0];
 
+PlatformMessage& queueTail()
+{
+    return queue.messages[(queue.head + queue.count - 1) % queueCapacity];
+}
+
+bool mergesIntoTail(uint32_t message)
+{
+    return message == msgMouseMove && queue.count > 0 && queueTail().message == msgMouseMove;
+}
+
+// Events are taken from SDL only when there is room (see pumpEvents), so
+// the only message that can meet a full queue is a character message made
+// by translation, which nothing reads.
 void post(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    if (queue.count == queueCapacity) return;  // a flood of input: the newest is lost
-    int tail = (queue.head + queue.count) % queueCapacity;
-    queue.messages[tail] = {theWindow.alive ? &theWindow : nullptr, message, wParam, lParam};
+    PlatformMessage entry = {theWindow.alive ? &theWindow : nullptr, message, wParam, lParam};
+    if (mergesIntoTail(message)) {
+        queueTail() = entry;
+        return;
+    }
+    if (queue.count == queueCapacity) return;
     ++queue.count;
+    queueTail() = entry;
 }
 
 intptr_t deliver(uint32_t message, uintptr_t wParam, intptr_t lParam)
@@ -116,16 +153,25 @@ uint32_t virtualKey(SDL_Keycode key)
     }
 }
 
+// Whether each key's current press is a system key: Alt, F10 and any key
+// pressed while Alt is held. Its repeats and its release follow the press,
+// so a key pressed alone and released while Alt is down still comes up.
+uint8_t systemPress[256];
+
 void postKey(const SDL_KeyboardEvent& event)
 {
     uint32_t key = virtualKey(event.keysym.sym);
     if (key == 0) return;
     bool down = event.type == SDL_KEYDOWN;
-    // Alt and F10 are system keys: they reach only the default handling.
-    bool system = key == vkMenu || key == vkF10;
+    if (down && !event.repeat) {
+        systemPress[key] = key == vkMenu || key == vkF10 || (event.keysym.mod & KMOD_ALT) != 0;
+    }
+    bool system = systemPress[key] != 0;
     uint32_t message = system ? (down ? msgSysKeyDown : msgSysKeyUp) : (down ? msgKeyDown : msgKeyUp);
-    // Repeat count 1; bit 30 set when the key was down before, bit 31 on release.
+    // Repeat count 1; bit 29 for a system key (Alt held); bit 30 set when
+    // the key was down before, bit 31 on release.
     intptr_t lParam = 1;
+    if (system && key != vkF10) lParam |= intptr_t(1) << 29;
     if (!down || event.repeat) lParam |= intptr_t(1) << 30;
     if (!down) lParam |= intptr_t(1) << 31;
     post(message, key, lParam);
@@ -149,6 +195,27 @@ void postButton(const SDL_MouseButtonEvent& event)
     post(message, 0, packPoint(event.x, event.y));
 }
 
+// A minimised or unmapped window is offered no paint until it comes back.
+struct Visibility {
+    int minimized;
+    int unmapped;
+};
+Visibility visibility;
+
+void noteWindowEvent(const SDL_WindowEvent& event)
+{
+    switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED: post(msgSize, 0, packPoint(event.data1, event.data2)); break;
+    case SDL_WINDOWEVENT_CLOSE: post(msgClose, 0, 0); break;
+    case SDL_WINDOWEVENT_MINIMIZED: visibility.minimized = 1; break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED: visibility.minimized = 0; break;
+    case SDL_WINDOWEVENT_HIDDEN: visibility.unmapped = 1; break;
+    case SDL_WINDOWEVENT_SHOWN: visibility.unmapped = 0; break;
+    default: break;
+    }
+}
+
 void translateEvent(const SDL_Event& event)
 {
     switch (event.type) {
@@ -157,28 +224,89 @@ void translateEvent(const SDL_Event& event)
     case SDL_MOUSEMOTION: post(msgMouseMove, 0, packPoint(event.motion.x, event.motion.y)); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: postButton(event.button); break;
-    case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            post(msgSize, 0, packPoint(event.window.data1, event.window.data2));
-        } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-            post(msgClose, 0, 0);
-        }
-        break;
+    case SDL_WINDOWEVENT: noteWindowEvent(event.window); break;
     case SDL_QUIT: post(msgClose, 0, 0); break;  // also SIGINT and SIGTERM
+    case SDL_SYSWMEVENT:
+        if (x11WindowDestroyed(event.syswm.msg)) x11NoteWindowLost();
+        break;
     default: break;
     }
 }
 
-void pumpEvents()
+bool lastEventMerges(const SDL_Event& event)
 {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) translateEvent(event);
+    return event.type == SDL_MOUSEMOTION && mergesIntoTail(msgMouseMove);
 }
 
-// A shown window is never validated, so it always has a paint waiting.
-bool paintWaiting()
+// Takes SDL's waiting events while there is room for them; what stays
+// waits in SDL's queue, in order.
+void pumpEvents()
 {
-    return theWindow.alive && theWindow.shown;
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        if (queue.count == queueCapacity && !lastEventMerges(event)) break;
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) break;
+        translateEvent(event);
+    }
+    if (x11WindowLost() && !theWindow.lost) {
+        theWindow.lost = 1;
+        queue.closeOwed = 1;
+    }
+}
+
+// Paints are offered no closer together than this, measured from the start
+// of one to the start of the next: above about 240 frames a second the
+// flight model's dead zones would swallow each frame's increase of drive
+// and turn, and the craft would neither drive nor turn.
+constexpr int64_t paintSpacingUs = 5000;
+// While no paint is offered the queue waits for events in slices of this
+// length: a signal cannot wake SDL's wait for the display's events, so it
+// is seen at the end of a slice at the latest.
+constexpr int idleWaitMs = 100;
+
+int64_t microsecondsNow()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - layerStart).count();
+}
+
+struct PaintClock {
+    int64_t lastBeganUs;
+    int painted;  // whether any paint has begun yet
+};
+PaintClock paintClock;
+
+void notePaintBegins()
+{
+    paintClock.lastBeganUs = microsecondsNow();
+    paintClock.painted = 1;
+}
+
+// A shown window is never validated, so it has a paint waiting whenever it
+// can be seen and its native window still exists.
+bool paintOffered()
+{
+    return theWindow.alive && theWindow.shown && !theWindow.lost && !visibility.minimized && !visibility.unmapped;
+}
+
+// Microseconds until the next paint may begin; 0 when it may now.
+int64_t paintDueInUs()
+{
+    if (!paintClock.painted) return 0;
+    int64_t left = paintClock.lastBeganUs + paintSpacingUs - microsecondsNow();
+    return left > 0 ? left : 0;
+}
+
+bool messageWaiting()
+{
+    return queue.count > 0 || queue.quitPosted || queue.closeOwed;
+}
+
+// Sleeps until an SDL event comes or the time is up; takes the event.
+void waitForEvent(int milliseconds)
+{
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, milliseconds)) translateEvent(event);
 }
 
 // ----------------------------------------------------------- display modes
@@ -309,6 +437,7 @@ SDL_Window* makeNativeWindow(const GlFormat& format)
     if (native && fullscreenMode.inForce && (flags & SDL_WINDOW_FULLSCREEN) == SDL_WINDOW_FULLSCREEN) {
         applyFullscreen(native);
     }
+    if (native) x11WatchWindow(native);
     return native;
 }
 
@@ -355,7 +484,9 @@ void platformShowWindow(WindowHandle window, int)
 
 void platformUpdateWindow(WindowHandle window)
 {
-    if (window && window->alive && window->shown) deliver(msgPaint, 0, 0);
+    if (!window || !window->alive || !window->shown) return;
+    notePaintBegins();
+    deliver(msgPaint, 0, 0);
 }
 
 void platformSetFocus(WindowHandle window)
@@ -369,8 +500,12 @@ void platformSetFocus(WindowHandle window)
 void platformDestroyWindow(WindowHandle window)
 {
     if (!window || !window->alive) return;
-    if (window->native) SDL_DestroyWindow(window->native);
+    if (window->native) {
+        x11WatchWindow(nullptr);
+        SDL_DestroyWindow(window->native);
+    }
     *window = PlatformWindow{};
+    visibility = Visibility{};
 }
 
 // ------------------------------------------------------------------- queue
@@ -378,12 +513,16 @@ void platformDestroyWindow(WindowHandle window)
 int platformPeekMessage()
 {
     pumpEvents();
-    return queue.count > 0 || queue.quitPosted || paintWaiting();
+    return messageWaiting() || (paintOffered() && paintDueInUs() == 0);
 }
 
+// Waiting messages first, then the quit message, then a paint when one is
+// offered and due. Until then it sleeps, and any event that comes meanwhile
+// is taken at once.
 int platformGetMessage(PlatformMessage* message)
 {
     for (;;) {
+        if (queue.count == 0) pumpEvents();
         if (queue.count > 0) {
             *message = queue.messages[queue.head];
             queue.head = (queue.head + 1) % queueCapacity;
@@ -395,12 +534,22 @@ int platformGetMessage(PlatformMessage* message)
             *message = {nullptr, msgQuit, 0, 0};
             return 0;
         }
-        if (paintWaiting()) {
+        if (queue.closeOwed) {
+            queue.closeOwed = 0;
+            *message = {&theWindow, msgClose, 0, 0};
+            return 1;
+        }
+        if (!paintOffered()) {
+            waitForEvent(idleWaitMs);
+            continue;
+        }
+        int64_t dueUs = paintDueInUs();
+        if (dueUs == 0) {
+            notePaintBegins();
             *message = {&theWindow, msgPaint, 0, 0};
             return 1;
         }
-        SDL_Event event;
-        if (SDL_WaitEvent(&event)) translateEvent(event);
+        waitForEvent(static_cast<int>((dueUs + 999) / 1000));
     }
 }
 

@@ -1,0 +1,20 @@
+// Another client (a window manager, a script) can destroy the SDL backend's
+// native X window while the program runs. Drawing into a window that is
+// gone makes the X server answer with errors, and SDL's own handler for
+// those ends or hangs the process; this module notices the loss instead, so
+// the backend can turn it into a close request. Without X it does nothing.
+#pragma once
+
+struct SDL_Window;
+struct SDL_SysWMmsg;
+
+// Starts watching the window: its destruction, and errors about it. A
+// null window ends the watch.
+void x11WatchWindow(SDL_Window* native);
+// Whether a system event reports that the watched window was destroyed.
+bool x11WindowDestroyed(const SDL_SysWMmsg* message);
+void x11NoteWindowLost();
+bool x11WindowLost();
+// Waits for the server's answer to everything sent, so that errors about
+// the lost window arrive while they are still ignored.
+void x11Sync();

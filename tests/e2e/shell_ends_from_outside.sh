@@ -1,0 +1,28 @@
+#!/bin/bash
+# The program always ends, with exit code 0 within two seconds and nothing
+# printed, when it is ended from outside while it draws: its window
+# destroyed by another client (xdotool windowclose), SIGTERM, and SIGINT.
+set -u
+# Job control: a background job of a script that has it off starts with
+# SIGINT ignored, and the program would never see the SIGINT sent below.
+set -m
+build=$(cd "${1:?build folder}" && pwd)
+out=${2:?folder for results}
+mkdir -p "$out"
+source "$(dirname "$0")/shell_support.bash"
+
+start_server 800x600x16
+
+for way in windowclose SIGTERM SIGINT; do
+    start_program
+    wait_for_window
+    wait_for_first_frame
+    case $way in
+    windowclose) xdotool windowclose "$window" || fail "xdotool cannot destroy the window" ;;
+    *) kill -s "${way#SIG}" "$program" ;;
+    esac
+    wait_for_exit 2
+    echo "$way: exit code $status after $elapsed_ms ms"
+    [ "$status" -eq 0 ] || fail "exit code $status after $way"
+    [ ! -s "$work/stderr" ] || fail "after $way the program printed: $(cat "$work/stderr")"
+done
