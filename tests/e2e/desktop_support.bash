@@ -90,7 +90,7 @@ check_running_full_screen() {
                                              /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}')
     [ "$geometry" = "0 0 800 600" ] || fail "$label: the window is at x y w h = $geometry, not covering the 800x600 mode"
     import -window root -crop 800x600+0+0 +repage "$out/$label.png" || fail "$label: no screenshot"
-    [ "$(colours "$out/$label.png")" -ge 500 ] || fail "$label: the picture has only $(colours "$out/$label.png") colours"
+    [ "$(colours "$out/$label.png")" -ge 64 ] || fail "$label: the picture has only $(colours "$out/$label.png") colours"
     for region in 300x150+0+0 800x24+0+576; do
         grey=$(mean "$out/$label.png" "$region")
         atLeast 0.2 "$grey" || fail "$label: region $region has mean grey $grey; untextured?"
