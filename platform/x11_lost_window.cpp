@@ -26,6 +26,10 @@ int onXError(Display* display, XErrorEvent* error)
         watch.lost = 1;
         return 0;
     }
+    // Once it is gone, SDL's leaving full-screen asks about the window's
+    // parent, which it could not look up (an id left unset), and the error
+    // names that id instead.
+    if (watch.lost && missing) return 0;
     return watch.previousHandler ? watch.previousHandler(display, error) : 0;
 }
 

@@ -20,6 +20,8 @@ desktop_depth=$(xdpyinfo | awk '/depth of root window/ {print $(NF-1)}')
 [ "$desktop_depth" = 24 ] || fail "the desktop is $desktop_depth bits deep, not 24"
 [ "$(current_mode)" = 1024x768 ] || fail "the desktop starts in mode $(current_mode), not 1024x768"
 xrandr --current | grep -qE '^ +800x600 ' || fail "the desktop lists no 800x600 mode"
+# Nothing at 16 bits here: a 16-bit mode taken can only be the layer's own.
+! xdpyinfo | grep -qE 'depth: +16 planes' || fail "the desktop offers 16-bit visuals"
 
 # way out: how it is taken, given the program's process id and its window.
 declare -A ways=(
@@ -42,6 +44,8 @@ for way in "${order[@]}"; do
     during=$(current_mode)
     depth=$(xdpyinfo | awk '/depth of root window/ {print $(NF-1)}')
     [ "$depth" = 24 ] || fail "$way: the screen is $depth bits deep while the program runs"
+    depth=$(xwininfo -id "$window" | awk '/Depth:/ {print $NF}')
+    [ "$depth" = 24 ] || fail "$way: the window is $depth bits deep, not the desktop's 24"
 
     eval "${ways[$way]}" || fail "$way: could not take this way out"
     wait_for_exit 5
