@@ -70,6 +70,7 @@ bool ensureVideo()
     // A desktop display or none: no console or off-screen stand-in, and no
     // Wayland probe (which complains aloud) unless a Wayland display is set.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
+    x11GuardBeforeVideo();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     std::atexit(SDL_Quit);  // gives the desktop mode back even on an early exit
     std::atexit(releaseLostWindow);  // runs first

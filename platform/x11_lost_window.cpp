@@ -12,28 +12,50 @@ struct Watch {
     Display* display;
     Window window;
     int lost;
-    int (*previousHandler)(Display*, XErrorEvent*);
+    int (*beforeSdl)(Display*, XErrorEvent*);  // Xlib's own handler
+    int (*sdlHandler)(Display*, XErrorEvent*);  // SDL's, installed at its start
 };
 Watch watch;
 
 // Narrow on purpose: only an error saying that the watched window does not
-// exist is ignored (and marks it lost); everything else goes on to the
-// handler that was there before.
-int onXError(Display* display, XErrorEvent* error)
+// exist is ignored (and marks it lost); everything else goes on as before.
+bool aboutMissingWindow(const XErrorEvent* error)
 {
     bool missing = error->error_code == BadWindow || error->error_code == BadDrawable;
-    if (watch.window != 0 && error->resourceid == watch.window && missing) {
+    if (!missing) return false;
+    if (watch.window != 0 && error->resourceid == watch.window) {
         watch.lost = 1;
-        return 0;
+        return true;
     }
     // Once it is gone, SDL's leaving full-screen asks about the window's
     // parent, which it could not look up (an id left unset), and the error
     // names that id instead.
-    if (watch.lost && missing) return 0;
-    return watch.previousHandler ? watch.previousHandler(display, error) : 0;
+    return watch.lost != 0;
+}
+
+// Above SDL's handler while the program runs: SDL's handler gives the
+// display mode back from inside Xlib's error path, which hangs the process.
+int aboveSdl(Display* display, XErrorEvent* error)
+{
+    if (aboutMissingWindow(error)) return 0;
+    return watch.sdlHandler ? watch.sdlHandler(display, error) : 0;
+}
+
+// Below SDL's handler, which SDL puts back when it shuts down: errors about
+// the lost window that reach SDL's second connection to the server come in
+// only then.
+int belowSdl(Display* display, XErrorEvent* error)
+{
+    if (aboutMissingWindow(error)) return 0;
+    return watch.beforeSdl ? watch.beforeSdl(display, error) : 0;
 }
 
 }  // namespace
+
+void x11GuardBeforeVideo()
+{
+    if (!watch.beforeSdl) watch.beforeSdl = XSetErrorHandler(belowSdl);
+}
 
 void x11WatchWindow(SDL_Window* native)
 {
@@ -42,7 +64,7 @@ void x11WatchWindow(SDL_Window* native)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!native || !SDL_GetWindowWMInfo(native, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    if (!watch.display) watch.previousHandler = XSetErrorHandler(onXError);
+    if (!watch.display) watch.sdlHandler = XSetErrorHandler(aboveSdl);
     watch.display = info.info.x11.display;
     watch.window = info.info.x11.window;
     // The window's DestroyNotify reaches us only as a system event.
@@ -73,6 +95,7 @@ void x11Sync()
 
 #else
 
+void x11GuardBeforeVideo() {}
 void x11WatchWindow(SDL_Window*) {}
 bool x11WindowDestroyed(const SDL_SysWMmsg*) { return false; }
 void x11NoteWindowLost() {}

@@ -8,6 +8,9 @@
 struct SDL_Window;
 struct SDL_SysWMmsg;
 
+// Called before SDL's video starts, so that SDL keeps this module's
+// handler under its own and puts it back when it shuts down.
+void x11GuardBeforeVideo();
 // Starts watching the window: its destruction, and errors about it. A
 // null window ends the watch.
 void x11WatchWindow(SDL_Window* native);

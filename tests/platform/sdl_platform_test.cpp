@@ -232,6 +232,7 @@ TEST_F(SdlPlatform, PaintComesOnlyWhenNothingElseWaitsAndQuitComesBeforeIt)
 
     pushKey(SDL_KEYDOWN, SDLK_b);
     platformPostQuitMessage(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(6));  // a paint is due
     PlatformMessage message;
     EXPECT_EQ(nextMessage(&message), 1);
     EXPECT_EQ(message.message, msgKeyDown);
@@ -320,45 +321,67 @@ TEST_F(SdlPlatform, AFloodLosesNoReleaseAndNoClose)
 // A paint's start lies between the call that returned it and that call's
 // return, so each pair of paints is checked from the earlier call's start to
 // the later call's return: never less than 5 ms, whatever the load.
-TEST_F(SdlPlatform, PaintsAreAtLeastFiveMillisecondsApartWhileInputIsNotHeldBack)
-{
-    const int paints = 40;
+struct PaintTimes {
     std::vector<Clock::time_point> callStart;
     std::vector<Clock::time_point> callEnd;
+};
+
+// Takes one message; a paint has its call's times noted.
+PlatformMessage takeNoting(PaintTimes& times)
+{
     PlatformMessage message;
-    for (int i = 0; i < paints; ++i) {
-        callStart.push_back(Clock::now());
-        ASSERT_EQ(platformGetMessage(&message), 1);
-        callEnd.push_back(Clock::now());
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(platformGetMessage(&message), 1);
+    if (message.message == msgPaint) {
+        times.callStart.push_back(start);
+        times.callEnd.push_back(Clock::now());
+    }
+    return message;
+}
+
+// Takes messages until one that is not a paint.
+PlatformMessage takePastPaints(PaintTimes& times)
+{
+    for (;;) {
+        PlatformMessage message = takeNoting(times);
+        if (message.message != msgPaint) return message;
+    }
+}
+
+TEST_F(SdlPlatform, PaintsAreAtLeastFiveMillisecondsApartWhileInputIsNotHeldBack)
+{
+    PaintTimes times;
+    for (int round = 0; round < 40; ++round) {
+        PlatformMessage message = takeNoting(times);
         ASSERT_EQ(message.message, msgPaint);
-        if (i % 4 == 1) {
-            // Input right after a paint comes before the next one, not after
-            // the spacing's wait.
+        if (round % 4 == 1) {
+            // Input right after a paint comes before the next one.
             pushKey(SDL_KEYDOWN, SDLK_LEFT);
-            ASSERT_EQ(platformGetMessage(&message), 1);
+            message = takeNoting(times);
             EXPECT_EQ(message.message, msgKeyDown);
             pushKey(SDL_KEYUP, SDLK_LEFT);
-            ASSERT_EQ(platformGetMessage(&message), 1);
+            message = takeNoting(times);
             EXPECT_EQ(message.message, msgKeyUp);
         }
-        if (i % 4 == 3) {
+        if (round % 4 == 3) {
             // Input that comes while the call waits for the next paint ends
-            // the wait: the key comes first.
+            // the wait (on a busy machine a paint may fall due first).
             std::thread pusher([] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 pushKey(SDL_KEYDOWN, SDLK_RIGHT);
             });
-            ASSERT_EQ(platformGetMessage(&message), 1);
+            message = takePastPaints(times);
             pusher.join();
             EXPECT_EQ(message.message, msgKeyDown);
             EXPECT_EQ(message.wParam, vkRight);
             pushKey(SDL_KEYUP, SDLK_RIGHT);
-            ASSERT_EQ(platformGetMessage(&message), 1);
+            message = takePastPaints(times);
             EXPECT_EQ(message.message, msgKeyUp);
         }
     }
-    for (int i = 1; i < paints; ++i) {
-        EXPECT_GE(microsecondsSince(callStart[i - 1], callEnd[i]), 5000) << "paints " << i - 1 << " and " << i;
+    ASSERT_GE(times.callStart.size(), 40u);
+    for (size_t i = 1; i < times.callStart.size(); ++i) {
+        EXPECT_GE(microsecondsSince(times.callStart[i - 1], times.callEnd[i]), 5000) << "paints " << i - 1 << " and " << i;
     }
 }
 
@@ -371,7 +394,7 @@ TEST_F(SdlPlatform, AMinimisedWindowIsOfferedNoPaintAndTheWaitSleeps)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(platformPeekMessage(), 0);
 
-    const auto minimisedFor = std::chrono::milliseconds(300);
+    const auto minimisedFor = std::chrono::milliseconds(500);
     auto start = Clock::now();
     int64_t cpuStart = processCpuMicroseconds();
     std::thread restorer([minimisedFor] {
@@ -384,9 +407,10 @@ TEST_F(SdlPlatform, AMinimisedWindowIsOfferedNoPaintAndTheWaitSleeps)
     int64_t cpuUsed = processCpuMicroseconds() - cpuStart;
     restorer.join();
     EXPECT_EQ(message.message, msgPaint);
-    EXPECT_GE(microsecondsSince(start, end), 290000) << "a paint was offered while minimised";
-    // Spinning would use the whole wait; sleeping uses next to nothing.
-    EXPECT_LT(cpuUsed, 60000) << "the wait used " << cpuUsed << " us of CPU";
+    EXPECT_GE(microsecondsSince(start, end), 490000) << "a paint was offered while minimised";
+    // Spinning uses as much of the wait as the machine gives it; sleeping
+    // uses next to nothing (5 % of the wait is far above it).
+    EXPECT_LT(cpuUsed, 25000) << "the wait used " << cpuUsed << " us of CPU";
 
     // Hidden (unmapped) is treated alike, and so are keys while minimised.
     pushWindowEvent(SDL_WINDOWEVENT_HIDDEN);

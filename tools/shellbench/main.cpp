@@ -4,6 +4,13 @@
 // display, alternating bare, shell, bare; prints the frame rates and the
 // ratio of the shell's rate to the bare loops' mean.
 //
+// Both loops are spaced alike: a frame begins no sooner than 5 ms after the
+// one before it began, and the wait sleeps in SDL's event wait. The
+// platform always spaces the shell's paints (at most 200 a second), so an
+// unspaced bare loop would set a capped rate against an uncapped one; with
+// both spaced, the frame rates show that both keep the pace and the CPU
+// time per frame shows what the shell adds.
+//
 //   skavo-shellbench [SECONDS_PER_RUN]     (default 4)
 #include <GL/gl.h>
 #include <SDL.h>
@@ -64,6 +71,18 @@ double framesPerSecond(const BenchRun& run)
 
 namespace {
 
+constexpr uint64_t frameSpacingNs = 5000000;
+
+// Sleeps, taking events as they come, until the next frame may begin.
+void waitForNextFrame(uint64_t frameBeganNs)
+{
+    for (uint64_t now = nowNs(); now - frameBeganNs < frameSpacingNs; now = nowNs()) {
+        uint64_t leftNs = frameSpacingNs - (now - frameBeganNs);
+        SDL_Event event;
+        SDL_WaitEventTimeout(&event, static_cast<int>((leftNs + 999999) / 1000000));
+    }
+}
+
 // The plainest full-screen GL loop SDL allows, asking for what the shell's
 // format ends up with on a 16-bit display.
 bool runBareLoop(BenchRun& run)
@@ -80,10 +99,13 @@ bool runBareLoop(BenchRun& run)
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) return false;
     SDL_GL_SetSwapInterval(0);
+    uint64_t frameBeganNs = 0;
     for (bool done = false; !done;) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
         }
+        if (frameBeganNs != 0) waitForNextFrame(frameBeganNs);
+        frameBeganNs = nowNs();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         SDL_GL_SwapWindow(window);
         done = countFrame(run);
@@ -130,6 +152,7 @@ int main(int argc, char** argv)
     double shell = framesPerSecond(shellRun);
     double bareCpu = (cpuMicrosecondsPerFrame(before) + cpuMicrosecondsPerFrame(after)) / 2.0;
     double shellCpu = cpuMicrosecondsPerFrame(shellRun);
+    std::printf("both loops spaced: a frame begins no sooner than 5 ms after the one before it\n");
     std::printf("bare SDL clear-and-swap loop: %7.1f fps (%.1f before, %.1f after), %6.1f us CPU per frame\n", bare,
                 framesPerSecond(before), framesPerSecond(after), bareCpu);
     std::printf("shell loop, empty frames:     %7.1f fps, %6.1f us CPU per frame\n", shell, shellCpu);
