@@ -21,15 +21,6 @@ namespace {
 
 const double viewingGamma = 0.6;
 
-// Everything after the window exists.
-void startScene()
-{
-    pngSetViewingGamma(viewingGamma);
-    initRenderState();
-    startSimulation();
-    setProjection();
-}
-
 void paint()
 {
     if (!ready || quitting) return;
@@ -51,6 +42,14 @@ void closeDown()
 }
 
 }  // namespace
+
+void startScene()
+{
+    pngSetViewingGamma(viewingGamma);
+    initRenderState();
+    startSimulation();
+    setProjection();
+}
 
 // Allocation results are not examined: a failure here has nobody to report
 // to.

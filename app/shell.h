@@ -20,6 +20,9 @@ int runSkavo(InstanceHandle instance);
 // until the quit message. Returns 0.
 int runMessageLoop();
 intptr_t windowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Every start-up step after the window exists, in order: the texture
+// loader's gamma, the render resources, startSimulation, the projection.
+void startScene();
 // The start-up steps that do not draw, in their order: the craft (and its
 // shot pool), the exhaust and flare pools, the cloud field, cloudCellList.
 void startSimulation();

@@ -9,6 +9,7 @@ packages=(
   build-essential cmake pkg-config        # compiler and build
   libsdl2-dev                             # window, events, display modes, GL context
   libgl1-mesa-dev libglu1-mesa-dev        # OpenGL 1.1 and GLU
+  libegl-dev libegl-mesa0                 # offscreen GL with no display (skavo-render)
   libpng-dev zlib1g-dev                   # texture loader
   libfreetype-dev fonts-dejavu-core       # glyph textures (asset generator)
   libgtest-dev                            # unit tests

@@ -309,20 +309,28 @@ TEST(Terrain, StandsOnTheLatticeWithAdaptiveTriangles)
     for (const auto& [x, y, z] : terrainPositions()) latticed += onLattice(x, -1954.71) && onLattice(z, 1993.43);
     EXPECT_GE(latticed, 698 * 9 / 10);
 
-    // Lattice steps in the relief, long edges across the plains.
-    double longest = 0;
+    // Lattice steps in the relief, long edges across the plains; no edge is
+    // shorter than a lattice step, not even along the outline.
+    auto onPlain = [](double y) {
+        return std::fabs(y - 32.29) < 0.005 || std::fabs(y - 34.14) < 0.005 || std::fabs(y - 35.99) < 0.005;
+    };
+    double shortest = 1e9, longest = 0, longestFlat = 0;
     int reliefSteps = 0;
     for (int tri = 0; tri < triangles(terrain); ++tri) {
         for (int k = 0; k < 3; ++k) {
             V3 a = position(corner(terrain, tri * 3 + k)), b = position(corner(terrain, tri * 3 + (k + 1) % 3));
             double d = std::hypot(a.x - b.x, a.z - b.z);
+            shortest = std::min(shortest, d);
             longest = std::max(longest, d);
+            if (onPlain(a.y) && onPlain(b.y)) longestFlat = std::max(longestFlat, d);
             reliefSteps += std::fabs(d - 41.08) < 0.02 && std::fabs(a.y - b.y) > 10;
         }
     }
     EXPECT_GT(reliefSteps, 100);
-    EXPECT_GT(longest, 700);
-    EXPECT_LT(longest, 1200);
+    EXPECT_NEAR(shortest, 41.08, 0.02);
+    // The longest edges run across the plains, about 1183 long.
+    EXPECT_NEAR(longestFlat, 1183, 15);
+    EXPECT_EQ(longest, longestFlat);
 }
 
 TEST(Terrain, HasPlainsMassifValleyAndHills)
@@ -335,6 +343,11 @@ TEST(Terrain, HasPlainsMassifValleyAndHills)
     std::sort(common.rbegin(), common.rend());
     std::set<float> plains = {common[0].second, common[1].second, common[2].second};
     EXPECT_EQ(plains, (std::set<float>{32.29f, 34.14f, 35.99f}));
+    // The plains, the outline on them and the foot of the relief where it
+    // meets them stand exactly on the plains' levels.
+    EXPECT_EQ(heightCounts[32.29f], 68);
+    EXPECT_EQ(heightCounts[34.14f], 68);
+    EXPECT_EQ(heightCounts[35.99f], 41);
 
     // The summit of the massif and the bottom of the valley.
     for (const auto& [x, y, z] : positions) {

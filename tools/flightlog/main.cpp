@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/display.h"
-#include "app/input.h"
 #include "app/shell.h"
 #include "platform/scripted_platform.h"
 #include "render/camera.h"
@@ -15,6 +14,7 @@
 #include "sim/controls.h"
 #include "sim/craft.h"
 #include "sim/particles.h"
+#include "tools/flightlog/replay.h"
 #include "tools/flightlog/timeline.h"
 
 namespace {
@@ -26,44 +26,12 @@ const char csvHeader[] =
 // The program's start-up without the steps that draw (gamma, render state,
 // projection), so the generator reaches the first frame in the same state
 // as in the program. Returns false when the window could not be made.
-bool startUp()
+bool startUp(const Timeline& timeline)
 {
-    if (!createMainWindow(platformInstance(), displaySettings.title)) return false;
+    if (!openReplayWindow(timeline)) return false;
     startSimulation();
     ready = 1;
     return true;
-}
-
-// Takes every waiting message through the loop's own steps until the queue
-// is dry (the platform then offers a paint, which is left to the frame
-// clock). Returns false once the quit message has been taken.
-bool dispatchWaiting()
-{
-    PlatformMessage message;
-    while (platformPeekMessage()) {
-        if (!platformGetMessage(&message)) return false;
-        if (message.message == msgPaint) return true;
-        platformTranslateMessage(&message);
-        platformDispatchMessage(&message);
-    }
-    return true;
-}
-
-void post(const TimelineEvent& event)
-{
-    switch (event.kind) {
-    case EventKind::keyDown: scriptedPostMessage(msgKeyDown, event.keyCode, 0); break;
-    case EventKind::keyUp: scriptedPostMessage(msgKeyUp, event.keyCode, 0); break;
-    case EventKind::leftDown: scriptedPostMessage(msgLButtonDown, 0, 0); break;
-    case EventKind::leftUp: scriptedPostMessage(msgLButtonUp, 0, 0); break;
-    case EventKind::rightDown: scriptedPostMessage(msgRButtonDown, 0, 0); break;
-    case EventKind::rightUp: scriptedPostMessage(msgRButtonUp, 0, 0); break;
-    case EventKind::move:
-        scripted.cursorX = lookCentreX + event.dx;
-        scripted.cursorY = lookCentreY + event.dy;
-        scriptedPostMessage(msgMouseMove, 0, 0);
-        break;
-    }
 }
 
 void printFrame(uint32_t timeMs)
@@ -81,26 +49,10 @@ void printFrame(uint32_t timeMs)
                 countLiveParticles(flarePool, flarePoolCapacity, flare));
 }
 
-// Frames at start, start + period, … up to end. Before each, the events due
-// by its time are delivered in file order, each at its own clock time; then
-// the frame runs as the paint case runs it, without drawing. The run stops
-// early when the close sequence has posted the quit message.
-void fly(const Timeline& timeline)
+bool printAfterUpdate(uint32_t frameMs)
 {
-    std::fputs(csvHeader, stdout);
-    size_t next = 0;
-    for (uint64_t t = timeline.startMs; t <= timeline.endMs; t += timeline.periodMs) {
-        uint32_t frameMs = static_cast<uint32_t>(t);
-        for (; next < timeline.events.size() && timeline.events[next].timeMs <= frameMs; ++next) {
-            scripted.clockMs = timeline.events[next].timeMs;
-            post(timeline.events[next]);
-            if (!dispatchWaiting()) return;
-        }
-        scripted.clockMs = frameMs;
-        if (!ready || quitting) return;
-        updateSimulation();
-        printFrame(frameMs);
-    }
+    printFrame(frameMs);
+    return true;
 }
 
 }  // namespace
@@ -118,13 +70,12 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    scriptedReset();
-    scripted.clockMs = timeline.startMs;
-    if (!startUp()) {
+    if (!startUp(timeline)) {
         std::fprintf(stderr, "skavo-flightlog: the main window could not be created\n");
         return 1;
     }
-    fly(timeline);
+    std::fputs(csvHeader, stdout);
+    flyTimeline(timeline, printAfterUpdate);
     // Close as the window's close command would, unless Escape already did.
     platformSendMessage(mainWindow, msgClose, 0, 0);
     return std::fflush(stdout) == 0 ? 0 : 1;

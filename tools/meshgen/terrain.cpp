@@ -8,7 +8,10 @@
 // the south-west. Vertices are chosen greedily: starting from the outline
 // and a few fixed points, the lattice point whose height the current
 // triangulation misses most is inserted, in batches, until the vertex
-// budget is spent. There is no randomness: every build makes the same mesh.
+// budget is spent. Each plain gets a fixed number of positions on its level:
+// once it has them it offers no more, and a plain still short of them takes,
+// last, the points on its level that the surface misses most, along the foot
+// of the relief. There is no randomness: every build makes the same mesh.
 #include "delaunay.h"
 #include "gen_mesh.h"
 #include "mesh_math.h"
@@ -39,12 +42,14 @@ constexpr GridPoint latticePoint(int64_t i, int64_t j)
 {
     return {latticeOriginX + i * latticeStep, latticeOriginZ + j * latticeStep};
 }
-// Lattice points closer than this to the outline are not used, so the
-// triangles along the margin do not become slivers.
-constexpr double outlineClearance = 30.0;
+// Lattice points closer than this (one lattice step) to the outline are not
+// used, so no edge is shorter than a lattice step and the triangles along
+// the margin do not become slivers.
+constexpr double outlineClearance = 41.08;
 // Triangles with a longer edge than this are split first, whatever the
-// relief, so no plain is crossed by one enormous triangle.
-constexpr double longestEdge = 1180.0;
+// relief, so no plain is crossed by one enormous triangle. The refinement
+// after it shortens the plains' edges further, to about 1190 at most.
+constexpr double longestEdge = 1500.0;
 
 // The outline, built by turning: walking around it counter-clockwise, the
 // direction turns a little at every vertex along the four sides and a lot
@@ -57,7 +62,7 @@ struct OutlineCorner {
     double turnWeight, edgeLength;
 };
 const OutlineCorner outlineCorners[] = {
-    {4, 6, 3.0, 120},   // south-east
+    {4, 6, 3.0, 140},   // south-east: no outline edge shorter than a lattice step
     {18, 5, 3.4, 130},  // north-east
     {31, 7, 2.6, 75},   // north-west: squarer, around the first triangle
     {45, 6, 3.2, 110},  // south-west
@@ -74,6 +79,20 @@ const GridPoint anchorTriangle[3] = {{-162604, 223172}, {-195471, 199343}, {-195
 // higher still; the steps are ramps this wide.
 constexpr double plainWest = 32.29, plainEast = 34.14, plainSouth = 35.99;
 constexpr double plainEastFromX = -650.0, plainSouthBelowZ = -1250.0, plainRamp = 120.0;
+// How many positions stand exactly on each plain's level: the outline, the
+// foot of the relief where it meets the plain, and the plain itself.
+struct PlainTarget {
+    double level;
+    int positions;
+};
+const PlainTarget plainTargets[] = {{plainWest, 68}, {plainEast, 68}, {plainSouth, 41}};
+int plainOf(double height)
+{
+    for (int k = 0; k < int(std::size(plainTargets)); ++k) {
+        if (std::fabs(height - plainTargets[k].level) < 0.001) return k;
+    }
+    return -1;
+}
 
 // The massif: overlapping peaks, heights above the plain; the first is the
 // summit, on the lattice point (−1133.11, 925.35), exactly 1037.78 high.
@@ -89,7 +108,7 @@ const Peak massifPeaks[] = {
 };
 // A low apron north of the massif, rising from the plain beside the first
 // triangle.
-const Peak northernApron = {-1500, 1750, 120, 480};
+const Peak northernApron = {-1500, 1750, 100, 580};
 constexpr double massifRoughness = 0.32;  // share of the height given to noise
 
 // The valley: a floor along a polyline, flat across its middle, with walls
@@ -317,6 +336,7 @@ double insideDistance(const std::vector<GridPoint>& outline, double x, double z)
 struct Candidate {
     GridPoint at;
     double height;
+    int plain;  // index into plainTargets when exactly on a plain's level, else −1
     bool used;
 };
 
@@ -340,9 +360,10 @@ struct Miss {
     double error;
 };
 
+template <typename Accept>
 Miss worstMiss(const Triangulation& t, const std::array<int, 3>& tri, const std::vector<double>& heights,
                const std::vector<Candidate>& candidates, const std::vector<int>& grid, int64_t i0, int64_t j0,
-               int64_t columns, int64_t rows)
+               int64_t columns, int64_t rows, Accept accept)
 {
     GridPoint a = t.points[tri[0]], b = t.points[tri[1]], c = t.points[tri[2]];
     double ha = heights[tri[0]], hb = heights[tri[1]], hc = heights[tri[2]];
@@ -362,7 +383,7 @@ Miss worstMiss(const Triangulation& t, const std::array<int, 3>& tri, const std:
     for (int64_t j = loJ; j <= hiJ; ++j) {
         for (int64_t i = loI; i <= hiI; ++i) {
             int index = grid[j * columns + i];
-            if (index < 0 || candidates[index].used) continue;
+            if (index < 0 || candidates[index].used || !accept(candidates[index])) continue;
             GridPoint p = candidates[index].at;
             int64_t wa = orient(b, c, p), wb = orient(c, a, p), wc = orient(a, b, p);
             if (wa < 0 || wb < 0 || wc < 0) continue;
@@ -405,7 +426,7 @@ GenMesh buildTerrain()
             GridPoint p = {latticeOriginX + (i0 + i) * latticeStep, latticeOriginZ + (j0 + j) * latticeStep};
             if (insideDistance(outline, p.x / 100.0, p.z / 100.0) < outlineClearance || insideAnchorCircle(p)) continue;
             grid[j * columns + i] = int(candidates.size());
-            candidates.push_back({p, heightAt(p), false});
+            candidates.push_back({p, heightAt(p), plainOf(heightAt(p)), false});
         }
     }
     // A fixed point takes the place of the lattice point at (or, for the
@@ -420,27 +441,46 @@ GenMesh buildTerrain()
     for (GridPoint p : fixedPoints) useFixed(p, heightAt(p));
 
     // Greedy refinement in batches: each triangle offers its worst-missed
-    // point; the worst offers are inserted.
-    while (int(t.points.size()) - 3 < vertexCount) {
-        std::vector<Miss> offers;
-        for (const auto& tri : t.triangles) {
-            if (tri[0] < 3 || tri[1] < 3 || tri[2] < 3) continue;
-            Miss m = worstMiss(t, tri, heights, candidates, grid, i0, j0, columns, rows);
-            if (m.candidate >= 0) offers.push_back(m);
-        }
-        requireDesign(!offers.empty(), "terrain", "ran out of lattice points");
-        std::sort(offers.begin(), offers.end(), [](const Miss& a, const Miss& b) {
-            return a.error != b.error ? a.error > b.error : a.candidate < b.candidate;
-        });
-        int room = vertexCount - (int(t.points.size()) - 3);
-        int batch = std::min<int>({room, int(offers.size()), std::max<int>(4, int(offers.size()) / 8)});
-        for (int k = 0; k < batch; ++k) {
-            Candidate& c = candidates[offers[k].candidate];
-            if (c.used) continue;  // offered by two triangles sharing an edge
-            c.used = true;
-            insert(c.at, c.height);
-        }
+    // point; the worst offers are inserted. A plain that has all its
+    // positions offers no more points at its level; the budget left for the
+    // plains that still lack positions is kept for the second pass.
+    int onPlain[std::size(plainTargets)] = {};
+    for (double h : heights) {
+        if (plainOf(h) >= 0) ++onPlain[plainOf(h)];
     }
+    auto shortfall = [&] {
+        int missing = 0;
+        for (size_t k = 0; k < std::size(plainTargets); ++k) missing += std::max(0, plainTargets[k].positions - onPlain[k]);
+        return missing;
+    };
+    auto open = [&](const Candidate& c) { return c.plain < 0 || onPlain[c.plain] < plainTargets[c.plain].positions; };
+    auto refine = [&](auto accept, auto room) {
+        while (room() > 0) {
+            std::vector<Miss> offers;
+            for (const auto& tri : t.triangles) {
+                if (tri[0] < 3 || tri[1] < 3 || tri[2] < 3) continue;
+                Miss m = worstMiss(t, tri, heights, candidates, grid, i0, j0, columns, rows, accept);
+                if (m.candidate >= 0) offers.push_back(m);
+            }
+            requireDesign(!offers.empty(), "terrain", "ran out of lattice points");
+            std::sort(offers.begin(), offers.end(), [](const Miss& a, const Miss& b) {
+                return a.error != b.error ? a.error > b.error : a.candidate < b.candidate;
+            });
+            int batch = std::min<int>({room(), int(offers.size()), std::max<int>(4, int(offers.size()) / 8)});
+            for (int k = 0; k < batch; ++k) {
+                Candidate& c = candidates[offers[k].candidate];
+                if (c.used || !accept(c)) continue;  // offered twice, or its plain filled up in this batch
+                c.used = true;
+                if (c.plain >= 0) ++onPlain[c.plain];
+                insert(c.at, c.height);
+            }
+        }
+    };
+    auto placed = [&] { return int(t.points.size()) - 3; };
+    refine(open, [&] { return vertexCount - placed() - shortfall(); });
+    // Second pass: the plains short of positions take the points on their
+    // level that the surface misses most, which lie at the foot of the relief.
+    refine([&](const Candidate& c) { return c.plain >= 0 && open(c); }, shortfall);
 
     std::vector<std::array<int, 3>> triangles = innerTriangles(t);
     requireDesign(int(triangles.size()) == triangleTarget, "terrain", "the triangle count is off");
