@@ -35,7 +35,7 @@ for path in usr/games/skavo usr/lib/games/skavo/skavo usr/share/applications/ska
             usr/share/man/man6/skavo.6.gz usr/share/doc/skavo/copyright usr/share/doc/skavo/changelog.gz; do
     grep -qx "$path" "$work/contents" || fail "the package has no $path"
 done
-for tool in skavo-flightlog skavo-meshes skavo-texinfo skavo-bench; do
+for tool in skavo-flightlog skavo-meshes skavo-texinfo skavo-bench skavo-render; do
     grep -qx "usr/games/$tool" "$work/contents" || fail "the package has no usr/games/$tool"
     grep -qx "usr/share/man/man6/$tool.6.gz" "$work/contents" || fail "no manual page for $tool"
 done
