@@ -78,10 +78,10 @@ start_player_program() {
 }
 
 # check_running_full_screen LABEL: the screen is in the 800x600 mode, the
-# window covers it, and the picture is the textured scene: many colours,
-# and the ground and the HUD line dark. Without its textures the ground is
-# plain light grey and each HUD character a white block (mean grey above
-# 0.3 in both places).
+# window covers it, and the picture is the textured scene: drawn, and the
+# ground and the HUD line darker than a mean grey of 0.35 (textured about
+# 0.25 and 0.11). Without its textures the ground is plain light grey and
+# each HUD character a white block (about 0.46 and 0.49).
 check_running_full_screen() {
     local label=$1 mode geometry region grey
     mode=$(current_mode)
@@ -93,6 +93,6 @@ check_running_full_screen() {
     [ "$(colours "$out/$label.png")" -ge 64 ] || fail "$label: the picture has only $(colours "$out/$label.png") colours"
     for region in 300x150+0+0 800x24+0+576; do
         grey=$(mean "$out/$label.png" "$region")
-        atLeast 0.2 "$grey" || fail "$label: region $region has mean grey $grey; untextured?"
+        atLeast 0.35 "$grey" || fail "$label: region $region has mean grey $grey; untextured?"
     done
 }

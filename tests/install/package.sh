@@ -97,6 +97,6 @@ wait_for_exit 5
 for region in 300x150+0+0 800x24+0+576; do
     grey=$(mean "$out/unpacked.png" "$region")
     echo "region $region: mean grey $grey"
-    atLeast 0.2 "$grey" || fail "region $region looks untextured (mean grey $grey)"
+    atLeast 0.35 "$grey" || fail "region $region looks untextured (mean grey $grey)"
 done
 echo "unpacked and started from elsewhere: textured, exit code 0"
