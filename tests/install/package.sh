@@ -26,7 +26,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 echo "Depends: $depends"
 for library in libc6 libsdl2-2.0-0 libpng16-16 libgl1 libstdc++6; do
-    grep -qE "(^|, )$library( |,|$)" <<<"$depends" || fail "the dependencies name no $library: $depends"
+    [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] || fail "the dependencies name no $library: $depends"
 done
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's#^\./##' >"$work/contents"
@@ -42,12 +42,13 @@ done
 textures=$(grep -c '^usr/share/games/skavo/[^/]*\.png$' "$work/contents")
 [ "$textures" -eq 69 ] || fail "$textures textures under usr/share/games/skavo, not 69"
 grep -q '^usr/share/metainfo/.*\.metainfo\.xml$' "$work/contents" || fail "no software-centre metadata"
-stray=$(grep -vE '^usr/(games|lib/games/skavo|share/(games/skavo|applications|icons|man/man6|metainfo|doc/skavo))(/|$)|^usr/(lib|share)?/?$' "$work/contents")
+stray=$(grep -v '/$' "$work/contents" |
+        grep -vE '^usr/(games|lib/games/skavo|share/(games/skavo|applications|icons|man/man6|metainfo|doc/skavo))/')
 [ -z "$stray" ] || fail "files outside the game's folders: $stray"
 
 # lintian's own verdict: it fails on an error or a warning; informational
 # tags are shown, not held against the package.
-lintian --pedantic --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1
+lintian --info --pedantic --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1
 verdict=$?
 cp "$work/lintian.log" "$out/lintian.txt"
 cat "$work/lintian.log"
