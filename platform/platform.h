@@ -171,6 +171,9 @@ void platformDestroyWindow(WindowHandle window);
 
 // Message queue. A shown window is never validated, so a paint message is
 // offered whenever nothing else waits; the quit message comes before it.
+// Paints begin at least 5 ms apart, and a minimised window is offered none;
+// until one is due, get-message sleeps and takes any other message at once.
+// No key-up, button-up or close is ever lost.
 int platformPeekMessage();                                  // 1 when a message waits; removes nothing
 int platformGetMessage(PlatformMessage* message);           // waits; 0 for the quit message
 void platformTranslateMessage(const PlatformMessage* message);  // key-down makes msgChar

@@ -56,6 +56,7 @@ bool videoReady = false;
 void releaseLostWindow()
 {
     if (!theWindow.lost || !theWindow.native) return;
+    x11ReportLostWindowUnmapped();
     SDL_DestroyWindow(theWindow.native);
     theWindow.native = nullptr;
     x11Sync();

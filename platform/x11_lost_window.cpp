@@ -93,6 +93,22 @@ void x11Sync()
     if (watch.display) XSync(watch.display, False);
 }
 
+// SDL hides a window before destroying it and, when the server says the
+// window is mapped, waits for the report that it was unmapped. Asked about
+// a window that is gone, the server says nothing sensible and never sends
+// that report, so the wait would last for ever: the report is put into the
+// event queue beforehand.
+void x11ReportLostWindowUnmapped()
+{
+    if (!watch.display || !watch.lost || watch.window == 0) return;
+    XEvent event = {};
+    event.xunmap.type = UnmapNotify;
+    event.xunmap.display = watch.display;
+    event.xunmap.event = watch.window;
+    event.xunmap.window = watch.window;
+    XPutBackEvent(watch.display, &event);
+}
+
 #else
 
 void x11GuardBeforeVideo() {}
@@ -101,5 +117,6 @@ bool x11WindowDestroyed(const SDL_SysWMmsg*) { return false; }
 void x11NoteWindowLost() {}
 bool x11WindowLost() { return false; }
 void x11Sync() {}
+void x11ReportLostWindowUnmapped() {}
 
 #endif

@@ -21,3 +21,5 @@ bool x11WindowLost();
 // Waits for the server's answer to everything sent, so that errors about
 // the lost window arrive while they are still ignored.
 void x11Sync();
+// Before SDL destroys a lost window: lets SDL's wait for its unmapping end.
+void x11ReportLostWindowUnmapped();

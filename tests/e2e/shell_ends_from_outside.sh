@@ -1,7 +1,9 @@
 #!/bin/bash
-# The program always ends, with exit code 0 within two seconds and nothing
-# printed, when it is ended from outside while it draws: its window
-# destroyed by another client (xdotool windowclose), SIGTERM, and SIGINT.
+# The program always ends, with exit code 0 and nothing printed, when it is
+# ended from outside while it draws: its window destroyed by another client
+# (xdotool windowclose), SIGTERM, and SIGINT. It takes a few hundred
+# milliseconds; the limit of five seconds leaves room for the sanitized
+# build, whose leak check at exit takes about three.
 set -u
 # Job control: a background job of a script that has it off starts with
 # SIGINT ignored, and the program would never see the SIGINT sent below.
@@ -21,7 +23,7 @@ for way in windowclose SIGTERM SIGINT; do
     windowclose) xdotool windowclose "$window" || fail "xdotool cannot destroy the window" ;;
     *) kill -s "${way#SIG}" "$program" ;;
     esac
-    wait_for_exit 2
+    wait_for_exit 5
     echo "$way: exit code $status after $elapsed_ms ms"
     [ "$status" -eq 0 ] || fail "exit code $status after $way"
     [ ! -s "$work/stderr" ] || fail "after $way the program printed: $(cat "$work/stderr")"

@@ -226,6 +226,17 @@ TEST_F(MessageLoop, DispatchesWhatWaitsThenEndsOnTheQuitMessage)
     EXPECT_EQ(scripted.tally[callTranslateMessage], 2u);
 }
 
+// With nothing waiting (here no window, so no paint either) the loop asks
+// get-message, which sleeps until something comes, instead of looking at the
+// empty queue again and again.
+TEST_F(MessageLoop, WaitsInGetMessageWhenNothingWaits)
+{
+    scripted.idleHook = [](uint32_t) { quitting = 1; };
+    EXPECT_EQ(runMessageLoop(), 0);
+    EXPECT_EQ(scripted.tally[callGetMessage], 1u);
+    EXPECT_EQ(scripted.tally[callDispatchMessage], 0u);
+}
+
 // windowProc's own answers, outside any run.
 class WindowProcCases : public testing::Test {
 protected:
