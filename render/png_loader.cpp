@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,8 @@
 namespace {
 
 double screenGamma = 2.2;
+const char* lastError = "";
+bool overLimit = false;  // libpng warned of a side beyond the user limits
 
 // A decoded image: 8-bit RGB or RGBA, rows top to bottom. Every buffer is
 // plain malloc memory held here rather than in locals, so that the error
@@ -24,12 +27,24 @@ struct DecodedImage {
     uint32_t fileDepth;
 };
 
-void onPngError(png_structp png, png_const_charp)
+// The reason is told from the message: libpng warns of a side beyond the
+// user limits before it refuses the header as invalid, and our own checks
+// below say "too large" and "out of memory".
+void onPngError(png_structp png, png_const_charp message)
 {
+    if (overLimit || std::strstr(message, "too large"))
+        lastError = "too large";
+    else if (std::strstr(message, "memory"))
+        lastError = "out of memory";
+    else
+        lastError = "corrupt";
     png_longjmp(png, 1);
 }
 
-void onPngWarning(png_structp, png_const_charp) {}
+void onPngWarning(png_structp, png_const_charp message)
+{
+    if (std::strstr(message, "exceeds user limit")) overLimit = true;
+}
 
 // Sets up the transforms that turn any PNG into 8-bit RGB or RGBA.
 void requestRgb8(png_structp png, png_infop info, bool keepAlpha)
@@ -55,9 +70,12 @@ void requestRgb8(png_structp png, png_infop info, bool keepAlpha)
 bool decodePng(std::FILE* file, bool keepAlpha, DecodedImage* image)
 {
     png_byte signature[8];
+    lastError = "not a PNG";
     if (std::fread(signature, 1, sizeof signature, file) != sizeof signature) return false;
     if (png_sig_cmp(signature, 0, sizeof signature) != 0) return false;
 
+    lastError = "out of memory";
+    overLimit = false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -201,7 +219,10 @@ uint32_t pngBind(const char* fileName, int mipmap, int trans, PngInfo* info,
                  int wrap, int minFilter, int magFilter)
 {
     std::FILE* file = std::fopen(fileName, "rb");
-    if (!file) return 0;
+    if (!file) {
+        lastError = errno == ENOENT || errno == ENOTDIR ? "missing" : "unreadable";
+        return 0;
+    }
     DecodedImage image = {};
     const bool keepAlpha = trans != pngSolid;
     const bool decoded = decodePng(file, keepAlpha, &image);
@@ -216,6 +237,7 @@ uint32_t pngBind(const char* fileName, int mipmap, int trans, PngInfo* info,
     const uint32_t fileHeight = image.height;
     if ((width != image.width || height != image.height) && !scaleImage(&image, width, height)) {
         std::free(image.pixels);
+        lastError = "out of memory";
         return 0;
     }
 
@@ -235,5 +257,11 @@ uint32_t pngBind(const char* fileName, int mipmap, int trans, PngInfo* info,
         info->depth = image.fileDepth;
         info->alpha = image.channels == 4 ? 1 : 0;
     }
+    lastError = "";
     return name;
+}
+
+const char* pngLastError()
+{
+    return lastError;
 }

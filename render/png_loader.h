@@ -40,3 +40,8 @@ void pngSetViewingGamma(double viewingGamma);
 // for S and T. Returns the new texture name, or 0 with nothing left behind.
 uint32_t pngBind(const char* fileName, int mipmap, int trans, PngInfo* info,
                  int wrap, int minFilter, int magFilter);
+
+// Why the latest pngBind gave 0: "missing", "unreadable", "not a PNG",
+// "corrupt", "too large" or "out of memory"; "" after a load that worked.
+// For tools that explain a failure; the program itself never asks.
+const char* pngLastError();

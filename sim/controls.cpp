@@ -9,7 +9,10 @@
 #include "sim/emitters.h"
 
 int keyLatch[256];
-float fireKeyTimer = 0.0f;
+// Starts at its rest value too: X held in the very first controls step (a
+// key event before the first frame, with the first delta of 0) fires at once
+// like any other first press.
+float fireKeyTimer = fireKeyRest;
 int cloudsShown = 0;
 DeltaClock controlsClock;
 
@@ -31,11 +34,14 @@ bool pressed(uint32_t key)
 void fireKey(float dt)
 {
     if (!keyDown[vkX]) {
-        fireKeyTimer = 0.14f;
+        fireKeyTimer = fireKeyRest;
         return;
     }
     fireKeyTimer += dt;
-    if (fireKeyTimer > 0.14f) {
+    // Against 0.14 as written, not 0.14f: the rest value 0.14f lies above
+    // it, so a step with dt 0 (a key pressed in the same millisecond as
+    // another, or as the frame) still fires at once.
+    if (fireKeyTimer > 0.14) {
         launchShot();
         fireKeyTimer = 0.0f;
     }

@@ -3,8 +3,10 @@
 
 #include "app/delta_clock.h"
 
+constexpr float fireKeyRest = 0.14f;  // the fire timer's value while X is up
+
 extern int keyLatch[256];    // set while a press key is seen down
-extern float fireKeyTimer;   // rests at 0.14 while X is up, so a press fires at once
+extern float fireKeyTimer;   // rests at 0.14f, above 0.14, so a press fires at once
 extern int cloudsShown;      // toggled by C
 extern DeltaClock controlsClock;  // shared by the key events and the frame update
 

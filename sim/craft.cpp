@@ -40,7 +40,8 @@ void updateSimulation()
 
     if (fireHeld) {
         autoFireTimer += dtFrame;
-        if (autoFireTimer > 0.1f) {
+        // Against 0.1 as written: a sum of exactly 0.1f is above it.
+        if (autoFireTimer > 0.1) {
             launchShot();
             autoFireTimer = 0.0f;
         }

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds SKAVO with its tests and runs them all on
 # a virtual display of its own, then again built with AddressSanitizer and
-# UndefinedBehaviorSanitizer; fuzzes the texture loader for a short while and
+# UndefinedBehaviorSanitizer; fuzzes the texture loader and the flight
+# recorder's timeline reader for a short while each and
 # plays the real program for a minute (tools/endurance.sh). Ends with the
 # line "N passed, N failed" and exits non-zero when anything failed: every
-# ctest test counts as one, the fuzzing and the endurance run one each, and a
-# stage that cannot be built counts as one failure.
+# ctest test counts as one, each fuzzing run and the endurance run one each, and a
+# stage that cannot be built counts as one failure. A test that GoogleTest
+# skipped in part or whole counts as failed: it checked nothing.
 #
 # Everything is built under build/ (the plain build, build/asan, build/fuzz);
 # SKAVO_BUILD=DIR puts it under DIR instead.
@@ -14,6 +16,7 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SKAVO_BUILD:-$root/build}
 fuzz_seconds=45
+timeline_fuzz_seconds=30
 endurance_seconds=60
 work=$(mktemp -d)
 server=""
@@ -48,6 +51,24 @@ start_display() {
 run_ctest() {
   ctest --test-dir "$1" --output-on-failure 2>&1 | tee "$work/ctest.log"
   add_ctest_counts "$work/ctest.log"
+  count_skipped_as_failed "$1"
+}
+
+# count_skipped_as_failed BUILD_DIR: a test that ctest passed although its
+# output (in ctest's full log) has GoogleTest's "[  SKIPPED ]" moves from
+# passed to failed. Tests made with skavo_test() already fail on it; this
+# covers any other.
+count_skipped_as_failed() {
+  local log="$1/Testing/Temporary/LastTest.log" names count
+  [ -f "$log" ] || return
+  names=$(awk '/^[0-9]+\/[0-9]+ Testing: / { name = $3; skipped = 0 }
+               /\[  SKIPPED \]/ { skipped = 1 }
+               /^Test Passed\./ && skipped { print name; skipped = 0 }' "$log")
+  [ -n "$names" ] || return
+  count=$(wc -l <<<"$names")
+  echo "skipped, so counted as failed:" $names
+  passed=$((passed - count))
+  failed=$((failed + count))
 }
 
 # add_ctest_counts LOG: adds ctest's summary in LOG to the counts; a run
@@ -100,6 +121,7 @@ run_sanitized_ctest() {
     ctest --test-dir "$dir" --output-on-failure
   ) 2>&1 | tee "$work/ctest.log"
   add_ctest_counts "$work/ctest.log"
+  count_skipped_as_failed "$dir"
 }
 
 # The texture loader under libFuzzer for fuzz_seconds, from a freshly
@@ -123,6 +145,26 @@ run_fuzzing() {
     fi
   fi
   count_result "fuzz_png ($fuzz_seconds s)" "$status"
+}
+
+# The flight recorder's timeline reader under libFuzzer for
+# timeline_fuzz_seconds, from the test timelines; no display needed.
+run_timeline_fuzzing() {
+  local dir=$1 status=0
+  mkdir -p "$work/timelines" "$work/timeline-fuzz"
+  cp "$root"/tests/sim/timelines/*.txt "$work/timelines/"
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    "$dir/skavo-fuzz-timeline" -max_total_time="$timeline_fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+      -dict="$root/tools/fuzz/timeline.dict" -print_final_stats=1 \
+      -artifact_prefix="$work/timeline-fuzz/" "$work/timelines" >"$work/timeline-fuzz.log" 2>&1
+  status=$?
+  grep -E '^(#[0-9]+[[:space:]]+(INITED|DONE)|stat::number_of_executed_units|stat::average_exec_per_sec|Done )' \
+    "$work/timeline-fuzz.log"
+  if [ "$status" -ne 0 ]; then
+    tail -n 60 "$work/timeline-fuzz.log"
+    ls "$work/timeline-fuzz"
+  fi
+  count_result "fuzz_timeline ($timeline_fuzz_seconds s)" "$status"
 }
 
 main() {
@@ -158,6 +200,7 @@ main() {
   if cmake -S "$root/tools/fuzz" -B "$build/fuzz" -DCMAKE_CXX_COMPILER=clang++ >/dev/null &&
      cmake --build "$build/fuzz" -j2; then
     run_fuzzing "$build/fuzz"
+    run_timeline_fuzzing "$build/fuzz"
   else
     echo "the fuzzing build failed" >&2
     count_result "fuzz build" 1

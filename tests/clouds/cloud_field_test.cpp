@@ -161,7 +161,7 @@ class CloudDrawing : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!prepareBillboardContext()) GTEST_SKIP() << "no GL context (DISPLAY unset?)";
+        if (!prepareBillboardContext()) GTEST_FAIL() << "no GL context (DISPLAY unset?)";
         clearField();
         std::memset(cells, 0, sizeof cells);
         cloudCellList = cells;

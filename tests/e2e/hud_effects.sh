@@ -29,44 +29,47 @@ start_program
 wait_for_window
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 
-sleep 2
+wait_for_first_frame
 shoot start
 
 xdotool keydown space
 sleep 2
+wait_frames 2
 shoot lift
 xdotool keyup space
 
 # Shots live 3.75 s: let the left button's die before X fires its own.
 xdotool mousedown 1
 sleep 0.6
+wait_frames 2
 shoot click
 xdotool mouseup 1
 sleep 4.5
+wait_frames 2
 shoot calm
 xdotool keydown x
 sleep 0.6
+wait_frames 2
 shoot keyshots
 xdotool keyup x
 sleep 4.5
+wait_frames 2
 
 # The first flare rises from about (-1129, 1000, 921), up and to the left of
 # the start view: 37 degrees of yaw and 53 of pitch away.
 look 52 0 4
 look 0 -49 6
-sleep 0.5
 shoot sky
 
 # Back down, then half a turn: the start cell's cluster lies behind the
 # start view, towards -z.
 look 0 49 6
 look 100 0 10
-sleep 0.5
 xdotool key c
-sleep 1
+wait_frames 2
 shoot clouds
 xdotool key c
-sleep 1
+wait_frames 2
 shoot noclouds
 
 xdotool key Escape
@@ -101,10 +104,11 @@ calm=$(count "$out/calm.png" 800x550+0+0 "$green")
 orange=$(count "$out/sky.png" 800x400+0+0 'r > 0.6 && g > 0.25 && g < 0.85 && b < 0.35 && r > g + 0.15')
 [ "$orange" -ge 2000 ] || fail "no sky flare in view ($orange orange pixels)"
 
-# Clouds: C adds the puffs, C again takes them away.
-atLeast "$(difference "$out/clouds.png" "$out/noclouds.png")" 0.03 ||
-    fail "the clouds toggle did not change the picture"
+# Clouds: C adds the puffs, C again takes them away. Turned this way, the
+# start cell's cluster shows at the top left, well above the HUD line.
+clouds=$(difference "$out/clouds.png" "$out/noclouds.png" 400x200+0+0)
+atLeast "$clouds" 0.08 || fail "the clouds toggle did not change the picture at the top left ($clouds)"
 
 echo "hud $hud px (left $left, above $above); under the craft $below_start -> $below_lift;" \
-     "shots $calm px after they died; flare $orange px"
+     "shots $calm px after they died; flare $orange px; clouds toggle $clouds"
 echo "hud and effects: $out/start.png $out/lift.png $out/click.png $out/keyshots.png $out/sky.png $out/clouds.png"

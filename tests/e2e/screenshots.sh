@@ -25,7 +25,6 @@ wait_for_window
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 
 wait_for_first_frame
-sleep 1
 shoot start
 
 # A lower camera turned toward the mountains (mouse look turns it by 0.18
@@ -33,13 +32,12 @@ shoot start
 # stars behind it.
 look 50 0 3
 look 0 -37 3
-sleep 0.5
 shoot view
 
 xdotool keydown Up keydown Left
 sleep 1.5
 xdotool keyup Up keyup Left
-sleep 0.3
+wait_frames 2
 shoot flown
 
 # The ground of the flight is the plane y = 0, which the valley's slopes
@@ -49,10 +47,12 @@ shoot flown
 xdotool keydown b
 sleep 1
 xdotool keyup b
+wait_frames 2
+shoot lifted
 xdotool key v
-sleep 0.3
+wait_frames 2
+shoot switched
 look 0 50 4
-sleep 0.5
 shoot cockpit
 
 xdotool key Escape
@@ -66,9 +66,18 @@ for shot in start view flown cockpit; do
     [ "$n" -ge 64 ] || fail "$shot.png has only $n colours"
 done
 
-atLeast "$(difference "$out/start.png" "$out/view.png")" 0.02 || fail "the mouse did not turn the camera"
-atLeast "$(difference "$out/view.png" "$out/flown.png")" 0.02 || fail "flying did not change the picture"
-atLeast "$(difference "$out/flown.png" "$out/cockpit.png")" 0.02 || fail "the camera switch did not change the picture"
+# Each change shows in the scene above the HUD line, whose digits change
+# anyway. The camera switch is judged on the frames just before and after V
+# (afterwards the mouse would change the picture even without a switch), at
+# the craft's place in the middle of the outside view: the cockpit view has
+# no craft there. Below it the exhaust changes by itself.
+looked=$(difference "$out/start.png" "$out/view.png" "$scene")
+flown=$(difference "$out/view.png" "$out/flown.png" "$scene")
+switched=$(difference "$out/lifted.png" "$out/switched.png" 120x60+340+280)
+echo "differences: mouse look $looked, flying $flown (above the HUD line), camera switch $switched (the craft)"
+atLeast "$looked" 0.05 || fail "the mouse did not turn the camera ($looked)"
+atLeast "$flown" 0.02 || fail "flying did not change the picture ($flown)"
+atLeast "$switched" 0.15 || fail "the camera switch did not change the picture at the craft ($switched)"
 
 # The start view looks at the point above the craft: the craft stands out
 # from the valley around it at the centre of the picture.

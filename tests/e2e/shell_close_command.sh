@@ -10,7 +10,7 @@ source "$(dirname "$0")/shell_support.bash"
 start_server 800x600x16
 start_program
 wait_for_window
-sleep 1
+wait_for_first_frame
 
 "$probe" close "$window" || fail "cannot send the close command"
 wait_for_exit 2

@@ -45,7 +45,7 @@ stray_texts() {
 
 for index in 0 1 2; do
     message=${expected[$index]}
-    for _ in $(seq 200); do
+    for _ in $(seq $(( 200 * slowdown ))); do
         [ "$(shown_messages | wc -l)" -gt "$index" ] && break
         kill -0 "$program" 2>/dev/null || fail "the program ended before box $((index + 1))"
         sleep 0.05

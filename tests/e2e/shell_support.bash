@@ -1,17 +1,37 @@
 # Shared by the end-to-end scripts: a private Xvfb, the program started from
-# its data folder, waiting without sleeping longer than needed, and looking
-# at screenshots. Source it after setting build (and out, for shoot).
+# its data folder, waiting for conditions rather than for fixed times, and
+# looking at screenshots. Source it after setting build (and out, for shoot).
+#
+# The program runs with MESA_DEBUG=1, so Mesa reports every GL error on its
+# standard error as a line starting "Mesa: User error"; a script whose
+# program made one fails when it ends, whatever it checked itself.
 
 work=$(mktemp -d)
 server=""
 program=""
 probe="$build/tests/e2e/skavo-xprobe"
 
+# Built with the sanitizers, the program starts, draws and above all exits
+# several times slower (the leak check at exit walks the whole heap): waits
+# for those allow `slowdown` times as long. Timings the program promises are
+# judged on the plain build only.
+slowdown=1
+if grep -qs '^SKAVO_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then slowdown=8; fi
+
+gl_errors() { grep -s '^Mesa: User error' "$work/stderr"; }
+
 cleanup() {
+    local status=$? errors
     if [ -n "$program" ]; then kill "$program" 2>/dev/null; fi
     if [ -n "$server" ]; then kill "$server" 2>/dev/null; fi
     wait 2>/dev/null
+    errors=$(gl_errors | head -n 5)
     rm -rf "$work"
+    if [ -n "$errors" ]; then
+        echo "FAIL: the program made GL errors:" >&2
+        echo "$errors" >&2
+        [ "$status" -ne 0 ] || exit 1
+    fi
 }
 trap cleanup EXIT
 
@@ -27,30 +47,46 @@ start_server() {
     start_xvfb "$1" "$work" || fail "no display of our own"
 }
 
-# start_program: SKAVO in its data folder; output to $work/stdout, stderr.
+# check_gl_errors: fails when the program's standard error holds a GL error.
+check_gl_errors() {
+    local errors
+    errors=$(gl_errors | head -n 5)
+    [ -z "$errors" ] || fail "the program made GL errors: $errors"
+}
+
+# start_program [FOLDER COMMAND...]: SKAVO in its data folder, or COMMAND in
+# FOLDER; output to $work/stdout, stderr. A command set in the array
+# run_under (a tracer, say) runs it instead. A run before it must have ended
+# without a GL error, as its output is replaced.
+run_under=()
 start_program() {
-    (cd "$build/data" && exec "$build/skavo") >"$work/stdout" 2>"$work/stderr" &
+    check_gl_errors
+    if [ $# -eq 0 ]; then set -- "$build/data" "$build/skavo"; fi
+    (cd "$1" && shift && MESA_DEBUG=1 exec "${run_under[@]}" "$@") >"$work/stdout" 2>"$work/stderr" &
     program=$!
 }
 
-# wait_for_window: the id of the window titled SKAVO, in $window.
+# wait_for_window: the id of the window titled SKAVO, once it is mapped
+# (shown), in $window.
 wait_for_window() {
+    local end=$(( SECONDS + 30 * slowdown ))
     window=""
-    for _ in $(seq 400); do
-        window=$(xdotool search --name '^SKAVO$' 2>/dev/null | head -n1)
+    while [ "$SECONDS" -le "$end" ]; do
+        window=$(xdotool search --onlyvisible --name '^SKAVO$' 2>/dev/null | head -n1)
         [ -n "$window" ] && return
         kill -0 "$program" 2>/dev/null || fail "the program ended at start-up: $(cat "$work/stderr")"
         sleep 0.05
     done
-    fail "no window titled SKAVO appeared"
+    fail "no window titled SKAVO was shown within $(( 30 * slowdown )) s"
 }
 
 # wait_for_exit SECONDS: the program's exit code in $status, or failure when
-# it is still running after SECONDS; $elapsed_ms is how long it took.
+# it is still running after SECONDS (slowdown times that for a sanitized
+# build); $elapsed_ms is how long it took.
 wait_for_exit() {
     local start limit
     start=$(date +%s%N)
-    limit=$(( $1 * 20 ))
+    limit=$(( $1 * slowdown * 20 ))
     for _ in $(seq "$limit"); do
         if ! kill -0 "$program" 2>/dev/null; then
             wait "$program"
@@ -61,20 +97,30 @@ wait_for_exit() {
         fi
         sleep 0.05
     done
-    fail "the program was still running after $1 s"
+    fail "the program was still running after $(( $1 * slowdown )) s"
 }
 
 # wait_for_first_frame: until the screen shows a drawn frame (far more
 # colours than the empty screen); the textures load first, which takes a
 # while on a busy machine.
 wait_for_first_frame() {
-    for _ in $(seq 100); do
+    local end=$(( SECONDS + 60 * slowdown ))
+    while [ "$SECONDS" -le "$end" ]; do
         import -window root "$work/probe.png" 2>/dev/null &&
             [ "$(colours "$work/probe.png")" -ge 64 ] && return
         kill -0 "$program" 2>/dev/null || fail "the program ended before drawing"
         sleep 0.1
     done
-    fail "no frame with more than a few colours was drawn"
+    fail "no frame with more than a few colours was drawn within $(( 60 * slowdown )) s"
+}
+
+# wait_frames N: until the window has shown N more frames. Input sent before
+# it has then been handled and drawn: the program reads its messages before
+# each frame, so the second frame after them shows their effect at the
+# latest.
+wait_frames() {
+    "$probe" frames "$window" "$1" $(( 20000 * slowdown )) >/dev/null ||
+        fail "the window did not show $1 more frames within $(( 20 * slowdown )) s"
 }
 
 # shoot NAME: the whole screen as $out/NAME.png.
@@ -82,20 +128,30 @@ shoot() {
     import -window root "$out/$1.png" || fail "no screenshot $1"
 }
 
-# look DX DY STEPS: mouse look. Small relative steps reach the program as
-# separate motion events.
+# look DX DY STEPS: mouse look. Each step is a motion of its own, handled
+# (the program pins the cursor back to the centre) before the next one.
 look() {
     local dx=$1 dy=$2 steps=$3
     for _ in $(seq "$steps"); do
         xdotool mousemove_relative -- "$dx" "$dy"
-        sleep 0.15
+        wait_frames 2
     done
 }
 
+# The picture above the HUD line (whose glyphs start at row 558): the HUD's
+# digits change from frame to frame by themselves, so a check that something
+# changed the scene looks here or in a part of it.
+scene=800x550+0+0
+
 # About pictures: the number of colours; the mean grey of a region WxH+X+Y;
-# the root-mean-square difference of two pictures, 0 … 1; and atLeast A B,
-# true when A >= B.
+# the root-mean-square difference of a region of two pictures, 0 … 1; and
+# atLeast A B, true when A >= B.
 colours() { convert "$1" -format '%k' info:; }
 mean() { convert "$1" -crop "$2" +repage -colorspace gray -format '%[fx:mean]' info:; }
-difference() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'; }
+difference() {
+    convert "$1" -crop "$3" +repage "$work/difference-a.png" &&
+        convert "$2" -crop "$3" +repage "$work/difference-b.png" &&
+        compare -metric RMSE "$work/difference-a.png" "$work/difference-b.png" null: 2>&1 |
+        sed 's/.*(\(.*\))/\1/'
+}
 atLeast() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }

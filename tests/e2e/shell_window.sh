@@ -25,13 +25,14 @@ echo "window depth: $depth"
 
 # Frames come back to back: the window's contents are replaced again and
 # again. Even a slow software renderer manages a few per second.
+wait_for_first_frame
 presents=$("$probe" presents "$window" 2000) || fail "cannot count presented frames"
 echo "frames presented in 2 s: $presents"
 [ "$presents" -ge 6 ] || fail "only $presents frames presented in 2 s"
 
 # With the pointer over the window, no cursor is drawn.
 xdotool mousemove 400 300
-sleep 0.2
+wait_frames 2
 cursor=$("$probe" cursor) || fail "cannot read the cursor"
 [ "$cursor" = "hidden" ] || fail "the cursor is $cursor"
 

@@ -3,6 +3,9 @@
 //
 //   skavo-xprobe presents WINDOW MS  prints how many times the window's
 //                                    contents were replaced within MS ms
+//   skavo-xprobe frames WINDOW N MS  waits until the window's contents were
+//                                    replaced N times, at most MS ms; fails
+//                                    when fewer came
 //   skavo-xprobe cursor              prints "hidden" or "shown": whether the
 //                                    pointer's current cursor shows a pixel
 //   skavo-xprobe close WINDOW        asks the window to close, as a window
@@ -41,15 +44,16 @@ Window windowArgument(const char* text)
 }
 
 // Every buffer swap puts a new image into the window, which the server
-// reports as damage; one report per swap.
-int countPresents(Window window, long milliseconds)
+// reports as damage; one report per swap. Counts for the given time, or
+// until `enough` when that is not 0.
+long countPresents(Window window, long milliseconds, long enough)
 {
     Display* display = openDisplay();
     int eventBase = 0;
     int errorBase = 0;
     if (!XDamageQueryExtension(display, &eventBase, &errorBase)) {
         std::fprintf(stderr, "skavo-xprobe: no DAMAGE extension\n");
-        return 2;
+        std::exit(2);
     }
     XDamageCreate(display, window, XDamageReportRawRectangles);
     XSync(display, False);
@@ -65,14 +69,14 @@ int countPresents(Window window, long milliseconds)
                 if (!damage->more) ++count;  // the last rectangle of one change
             }
         }
+        if (enough > 0 && count >= enough) break;
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
         if (left <= 0) break;
         pollfd descriptor = {ConnectionNumber(display), POLLIN, 0};
         poll(&descriptor, 1, static_cast<int>(left));
     }
-    std::printf("%ld\n", count);
     XCloseDisplay(display);
-    return 0;
+    return count;
 }
 
 int reportCursor()
@@ -110,20 +114,31 @@ int askToClose(Window window)
 }
 
 // Text as drawn: a client may draw a line one character per request, so the
-// characters of consecutive requests at the same place and height are one
-// line, ended when the place or height changes or drawing pauses.
+// characters of consecutive requests on the same drawable at the same
+// height, each further right, are one line; it ends when the drawable or
+// height changes or drawing starts again further left (a redraw). When
+// drawing pauses the line so far is printed, and printed again whole if more
+// of it comes: on a busy machine a line can stall halfway.
 struct TextLine {
     std::string text;
     uint32_t drawable;
+    int x;
     int y;
+    bool printed;
 };
 TextLine pending;
 
-void endLine()
+void printLine()
 {
-    if (pending.text.empty()) return;
+    if (pending.text.empty() || pending.printed) return;
     std::printf("%s\n", pending.text.c_str());
     std::fflush(stdout);
+    pending.printed = true;
+}
+
+void endLine()
+{
+    printLine();
     pending.text.clear();
 }
 
@@ -180,11 +195,14 @@ void onRecorded(XPointer, XRecordInterceptData* data)
         const unsigned char* request = data->data;
         size_t size = static_cast<size_t>(data->data_len) * 4;
         uint32_t drawable = read32(request + 4);
+        int x = read16(request + 12);
         int y = read16(request + 14);
-        if (drawable != pending.drawable || y != pending.y) endLine();
+        if (drawable != pending.drawable || y != pending.y || x <= pending.x) endLine();
         pending.drawable = drawable;
+        pending.x = x;
         pending.y = y;
         pending.text += requestText(request, size);
+        pending.printed = false;
     }
     XRecordFreeData(data);
 }
@@ -213,7 +231,7 @@ int recordTexts()
     std::fflush(stdout);
     for (;;) {  // until killed
         pollfd descriptor = {ConnectionNumber(source), POLLIN, 0};
-        if (poll(&descriptor, 1, 150) == 0) endLine();  // drawing paused
+        if (poll(&descriptor, 1, 150) == 0) printLine();  // drawing paused
         XRecordProcessReplies(source);
     }
 }
@@ -223,10 +241,19 @@ int recordTexts()
 int main(int argc, char** argv)
 {
     std::string command = argc > 1 ? argv[1] : "";
-    if (command == "presents" && argc == 4) return countPresents(windowArgument(argv[2]), std::atol(argv[3]));
+    if (command == "presents" && argc == 4) {
+        std::printf("%ld\n", countPresents(windowArgument(argv[2]), std::atol(argv[3]), 0));
+        return 0;
+    }
+    if (command == "frames" && argc == 5) {
+        long wanted = std::atol(argv[3]);
+        long seen = countPresents(windowArgument(argv[2]), std::atol(argv[4]), wanted);
+        std::printf("%ld\n", seen);
+        return seen >= wanted ? 0 : 1;
+    }
     if (command == "cursor" && argc == 2) return reportCursor();
     if (command == "close" && argc == 3) return askToClose(windowArgument(argv[2]));
     if (command == "texts" && argc == 2) return recordTexts();
-    std::fprintf(stderr, "usage: skavo-xprobe presents WINDOW MS | cursor | close WINDOW | texts\n");
+    std::fprintf(stderr, "usage: skavo-xprobe presents WINDOW MS | frames WINDOW N MS | cursor | close WINDOW | texts\n");
     return 2;
 }

@@ -330,25 +330,65 @@ FrameEndState readFrameEnd()
     return s;
 }
 
+// The state as the frame hands it to the HUD (see the wrapper below).
+FrameEndState beforeHud;
+int hudCalls = 0;
+
+}  // namespace
+
+// The frame's call of drawHud comes here first (the link wraps it).
+extern "C" void __real__Z7drawHudf(float sceneDelta);
+extern "C" void __wrap__Z7drawHudf(float sceneDelta)
+{
+    beforeHud = readFrameEnd();
+    ++hudCalls;
+    __real__Z7drawHudf(sceneDelta);
+}
+
+namespace {
+
+// The transparent section ends the same way whether the clouds were drawn
+// or not: texturing off, depth writes on, the running light set. The HUD
+// then turns texturing on and sets its blend function, which is what every
+// frame leaves for the next.
 TEST_F(Frame, FrameEndsTheSameWayWithOrWithoutClouds)
 {
-    FrameEndState ends[2];
+    // A live shot, so the particle pass ends with a blend of its own.
+    emptyPool(shotPool, shotPoolCapacity);
+    craft.position = startPosition;
+    shotPool[0].kind = shot;
+    shotPool[0].life = 20.0f;
+    shotPool[0].position[0] = startPosition.x;
+    shotPool[0].position[1] = 1.0f;
+    shotPool[0].position[2] = startPosition.z - 3.0f;
     for (int clouds : {0, 1}) {
+        SCOPED_TRACE(clouds ? "clouds on" : "clouds off");
         cloudsShown = clouds;
+        // Leave the opposite of every expectation from the frame before.
+        glEnable(GL_TEXTURE_2D);
+        glDepthMask(GL_FALSE);
+        hudCalls = 0;
         renderFrame();
-        FrameEndState& s = ends[clouds];
-        s = readFrameEnd();
-        EXPECT_TRUE(s.depthWrites) << clouds;
-        EXPECT_TRUE(s.depthTest) << clouds;
-        EXPECT_TRUE(s.lighting) << clouds;
+        ASSERT_EQ(hudCalls, 1);
+        const FrameEndState& s = beforeHud;
+        EXPECT_FALSE(s.texturing);
+        EXPECT_TRUE(s.depthWrites);
+        EXPECT_TRUE(s.depthTest);
+        EXPECT_TRUE(s.lighting);
         // The running light set, not the start-up or the off set.
-        EXPECT_FLOAT_EQ(s.light0Specular[0], 0.1f) << clouds;
-        EXPECT_FLOAT_EQ(s.light0Specular[3], 1.0f) << clouds;
-        EXPECT_FLOAT_EQ(s.light1Diffuse[2], 0.3f) << clouds;
-        EXPECT_EQ(s.blendSource, GL_SRC_ALPHA) << clouds;
-        EXPECT_EQ(s.blendDestination, GL_ONE_MINUS_SRC_ALPHA) << clouds;
+        EXPECT_FLOAT_EQ(s.light0Specular[0], 0.1f);
+        EXPECT_FLOAT_EQ(s.light0Specular[3], 1.0f);
+        EXPECT_FLOAT_EQ(s.light1Diffuse[2], 0.3f);
+
+        const FrameEndState end = readFrameEnd();
+        EXPECT_TRUE(end.depthWrites) << "the HUD leaves the depth mask alone";
+        EXPECT_TRUE(end.texturing);
+        EXPECT_TRUE(end.depthTest);
+        EXPECT_TRUE(end.lighting);
+        EXPECT_EQ(end.blendSource, GL_SRC_ALPHA);
+        EXPECT_EQ(end.blendDestination, GL_ONE_MINUS_SRC_ALPHA);
     }
-    EXPECT_EQ(ends[0].texturing, ends[1].texturing);
+    emptyPool(shotPool, shotPoolCapacity);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -52,7 +52,7 @@ struct ErrorCase {
     const char* what;
     std::string arguments;
     int status;
-    std::string message;  // expected on standard error
+    std::string message;  // expected on standard error; empty: the usage alone
     bool usage;           // the usage follows the message
     std::string environment = "";
 };
@@ -64,9 +64,10 @@ TEST(SkavoRender, RefusesBadInputWithItsExitStatusAndAMessage)
     std::string out = shellQuoted(freshDir("errors"));
     std::string aFile = writeFile("plain-file", "x");
     const ErrorCase cases[] = {
-        {"no operands", "", 2, "expected TIMELINE and OUTDIR", true},
-        {"one operand", timeline, 2, "expected TIMELINE and OUTDIR", true},
-        {"unknown option", "--fast " + timeline + " " + out, 2, "unknown option '--fast'", true},
+        {"no operands", "", 2, "", true},
+        {"one operand", timeline, 2, "", true},
+        {"three operands", timeline + " " + out + " " + out, 2, "", true},
+        {"unknown option", "--fast " + timeline + " " + out, 2, "unknown option --fast", true},
         {"option without value", timeline + " " + out + " --every", 2, "--every needs a value", true},
         {"depth", "--bpp 32 " + timeline + " " + out, 2, "--bpp '32': expected 16 or 24", true},
         {"every zero", "--every=0 " + timeline + " " + out, 2, "--every '0'", true},
@@ -86,7 +87,10 @@ TEST(SkavoRender, RefusesBadInputWithItsExitStatusAndAMessage)
     for (const ErrorCase& c : cases) {
         ToolRun run = runRender(c.arguments, c.environment);
         EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
-        EXPECT_NE(run.err.find("skavo-render: " + c.message), std::string::npos) << c.what << ": " << run.err;
+        if (c.message.empty())
+            EXPECT_EQ(run.err.rfind("usage: skavo-render ", 0), 0u) << c.what << ": " << run.err;
+        else
+            EXPECT_NE(run.err.find("skavo-render: " + c.message), std::string::npos) << c.what << ": " << run.err;
         EXPECT_EQ(run.err.find("usage: skavo-render") != std::string::npos, c.usage) << c.what << ": " << run.err;
         EXPECT_EQ(run.out, "") << c.what;
     }

@@ -15,6 +15,28 @@
 #include "sim/craft.h"
 #include "support/alloc_counter.h"
 
+// Every glBindTexture of this binary comes here (the link wraps it). While
+// recording, it keeps the texture with the pen point and size that the
+// modelview holds at that moment, then binds as usual.
+struct BoundGlyph {
+    GLuint texture;
+    float penX, size;
+};
+static bool recordingBinds = false;
+static std::vector<BoundGlyph> boundGlyphs;
+
+extern "C" void __real_glBindTexture(GLenum target, GLuint texture);
+extern "C" void __wrap_glBindTexture(GLenum target, GLuint texture)
+{
+    if (recordingBinds) {
+        GLfloat m[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        // drawText binds after scaling by (0.6 size, size, size).
+        boundGlyphs.push_back({texture, m[12], m[5]});
+    }
+    __real_glBindTexture(target, texture);
+}
+
 namespace {
 
 // Window x of the 600-pixel-wide square viewport back to device x.
@@ -49,7 +71,7 @@ class Hud : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!prepareBillboardContext()) GTEST_SKIP() << "no GL context (DISPLAY unset?)";
+        if (!prepareBillboardContext()) GTEST_FAIL() << "no GL context (DISPLAY unset?)";
         if (!glyphTexturesMade) {
             // A distinct texture in every glyph slot, whatever loaded.
             for (int slot = glyphFirstSlot; slot < textureSlotCount; ++slot) {
@@ -242,6 +264,64 @@ TEST_F(Hud, TheLineIsLaidOutFromTheLeftEdgeItemAfterItem)
     EXPECT_EQ(boundTexture(), textureTable['5' - 23]);
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+}
+
+// The text of each item: the glyphs bound, read back to their characters,
+// grouped into runs of one size whose pens are one advance apart. Labels at
+// 0.5 and values at 0.6 alternate, so each run is one drawText call; the
+// spaces between items bind nothing.
+TEST_F(Hud, EachItemDrawsItsLabelOrItsValueWithOneDecimal)
+{
+    struct Case {
+        float rate, thrust, heading, turnRate, pitch;
+        const char* items[10];
+    };
+    const Case cases[] = {
+        {59.94f, 2.8f, 89.96f, -0.04f, -2.46f,
+         {"FPS:", "59.9", "THRUST:", "2.8", "HEADING:", "90.0", "TURN.VEL:", "-0.0", "PITCH:", "-2.5"}},
+        {0.0f, 4.48f, 359.96f, 80.0f, -21.8f,
+         {"FPS:", "0.0", "THRUST:", "4.5", "HEADING:", "360.0", "TURN.VEL:", "80.0", "PITCH:", "-21.8"}},
+        {1234.56f, 0.0f, 0.05f, -80.0f, 9.96f,
+         {"FPS:", "1234.6", "THRUST:", "0.0", "HEADING:", "0.1", "TURN.VEL:", "-80.0", "PITCH:", "10.0"}},
+        {0.4f, -0.001f, 360.0f, 0.5f, 21.8f,
+         {"FPS:", "0.4", "THRUST:", "-0.0", "HEADING:", "360.0", "TURN.VEL:", "0.5", "PITCH:", "21.8"}},
+    };
+    for (const Case& c : cases) {
+        craft.thrust = c.thrust;
+        craft.heading = c.heading;
+        craft.turnRate = c.turnRate;
+        craft.pitch = c.pitch;
+        frameRateCounter = FrameRateCounter{0, 0.0f, c.rate};
+        boundGlyphs.clear();
+        recordingBinds = true;
+        drawHud(0.0f);
+        recordingBinds = false;
+
+        std::vector<std::string> items;
+        for (size_t i = 0; i < boundGlyphs.size(); ++i) {
+            const BoundGlyph& glyph = boundGlyphs[i];
+            char character = '?';
+            for (int code = glyphFirstCode; code <= glyphLastCode; ++code)
+                if (textureTable[glyphFirstSlot + code - glyphFirstCode] == glyph.texture)
+                    character = static_cast<char>(code);
+            const bool continues = i > 0 && glyph.size == boundGlyphs[i - 1].size &&
+                                   std::fabs(glyph.penX - boundGlyphs[i - 1].penX - 0.065f * glyph.size) < 1e-5f;
+            if (!continues) items.emplace_back();
+            items.back() += character;
+        }
+        ASSERT_EQ(items.size(), 10u) << c.items[1];
+        for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i], c.items[i]) << "item " << i;
+        // Each label is size 0.5 and each value 0.6.
+        float size = 0.0f;
+        size_t item = 0;
+        for (size_t i = 0; i < boundGlyphs.size(); ++i) {
+            if (i == 0 || boundGlyphs[i].size != size) {
+                size = boundGlyphs[i].size;
+                EXPECT_FLOAT_EQ(size, item % 2 ? 0.6f : 0.5f) << "item " << item;
+                ++item;
+            }
+        }
+    }
 }
 
 TEST_F(Hud, RateUpdatesOnlyOnceMoreThanASecondHasPassed)

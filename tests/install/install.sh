@@ -72,11 +72,9 @@ start_server 800x600x16
 run() {
     local name=$1
     shift
-    (cd "$work/cwd" && exec "$@") >"$work/stdout" 2>"$work/stderr" &
-    program=$!
+    start_program "$work/cwd" "$@"
     wait_for_window
     wait_for_first_frame
-    sleep 1
     shoot "$name"
     xdotool key Escape
     wait_for_exit 5

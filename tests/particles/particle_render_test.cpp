@@ -43,7 +43,7 @@ class ParticleRender : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!prepareBillboardContext()) GTEST_SKIP() << "no GL context (DISPLAY unset?)";
+        if (!prepareBillboardContext()) GTEST_FAIL() << "no GL context (DISPLAY unset?)";
         craft = CraftState{};
         camera = CameraState{external, 1, 1, -7.0f, 0.0f, 0.0f};
         scripted.clockMs = 0;  // shots and flares stand still
@@ -289,6 +289,77 @@ TEST_F(ParticleRender, CraftPitchTiltsTheExternalPassAboutTheWorldXAxis)
     const float fullHeight = 1.3f * pixelsPerUnit(10.0f);
     EXPECT_NEAR(quads[0].height(), fullHeight * std::cos(30.0f * 0.01745329f), fullHeight * 1e-3f);
     EXPECT_GT(quads[0].depthSpread(), 0.01f);
+}
+
+// In the cockpit the pass undoes its own tilt by the craft's pitch and turns
+// the quad by heading − camera yaw, but the view's pitch and roll of the
+// craft stay: with the camera looking straight ahead, the quad keeps its
+// width and is tilted about the screen's x axis by exactly the craft's pitch,
+// whatever the heading.
+TEST_F(ParticleRender, CockpitQuadsKeepTheCraftsPitchOnly)
+{
+    const struct {
+        float pitch, heading;
+    } cases[] = {{30.0f, 0.0f}, {-20.0f, 250.0f}, {45.0f, 90.0f}, {0.0f, 135.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << ", heading " << c.heading);
+        craft = CraftState{};
+        craft.position = {552.6f, 3.0f, 78.6f};
+        craft.pitch = c.pitch;
+        craft.heading = c.heading;
+        camera.mode = cockpit;
+        camera.yaw = 0.0f;
+        camera.pitch = 0.0f;
+        setOrthoBox(10.0f);
+        applyViewTransform();
+        // A shot 4 units straight ahead of the nose, at eye height.
+        const float ahead = 4.0f, nose = (c.heading + 180.0f) * 0.01745329f;
+        Particle pool[1] = {makeParticle(shot, 30.0f)};
+        pool[0].position[0] = craft.position.x + ahead * std::sin(nose);
+        pool[0].position[1] = craft.position.y + 0.7f;
+        pool[0].position[2] = craft.position.z + ahead * std::cos(nose);
+        const auto quads = captureQuads([&] { drawParticles(pool, 1); });
+        ASSERT_EQ(quads.size(), 1u);
+        const float full = 1.3f * pixelsPerUnit(10.0f);
+        EXPECT_NEAR(quads[0].width(), full, full * 1e-3f);
+        EXPECT_NEAR(quads[0].height(), full * std::cos(c.pitch * 0.01745329f), full * 1e-3f);
+        EXPECT_NEAR(quads[0].angle(), 0.0f, 0.05f) << "no roll, no spin at clock 0";
+        // The depth across the quad follows the tilt: sin(pitch) of its height.
+        const float depthPerUnit = 0.5f / 10.0f;  // window depth 0..1 over the box's 20 units
+        EXPECT_NEAR(quads[0].depthSpread(), 1.3f * std::fabs(std::sin(c.pitch * 0.01745329f)) * depthPerUnit, 1e-4f);
+    }
+}
+
+// Each particle pushes and pops its own matrices, also one skipped in the
+// cockpit: a pool of far more live particles than the modelview stack is
+// deep leaves the stack depth and the matrix as they were, with no GL error.
+TEST_F(ParticleRender, MoreBillboardsThanTheStackIsDeepLeaveTheStackAlone)
+{
+    GLint stackLimit = 0;
+    glGetIntegerv(GL_MAX_MODELVIEW_STACK_DEPTH, &stackLimit);
+    static Particle pool[exhaustPoolCapacity];
+    ASSERT_GT(exhaustPoolCapacity, 2 * stackLimit);
+    const ParticleKind kinds[] = {exhaust, smoke, idleGlow, shot, flare};
+    for (int i = 0; i < exhaustPoolCapacity; ++i) pool[i] = makeParticle(kinds[i % 5], 1.0f + i % 50);
+    for (int mode : {external, cockpit}) {
+        SCOPED_TRACE(mode == external ? "external" : "cockpit");
+        camera.mode = mode;
+        craft.pitch = 12.0f;
+        glLoadIdentity();
+        glTranslatef(1.0f, 2.0f, 3.0f);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        GLint depthBefore = 0, depthAfter = 0;
+        GLfloat before[16], after[16];
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
+        glGetFloatv(GL_MODELVIEW_MATRIX, before);
+        drawParticles(pool, exhaustPoolCapacity);
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthAfter);
+        glGetFloatv(GL_MODELVIEW_MATRIX, after);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(depthAfter, depthBefore);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(after[i], before[i]) << i;
+    }
 }
 
 TEST_F(ParticleRender, AFullPoolAllocatesNothing)

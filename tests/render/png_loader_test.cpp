@@ -50,7 +50,7 @@ class PngLoader : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ensureGlContext()) GTEST_SKIP() << "no GL context (set DISPLAY)";
+        if (!ensureGlContext()) GTEST_FAIL() << "no GL context (set DISPLAY)";
         pngSetViewingGamma(1.0);  // identity: stored values come back as they are
     }
     void TearDown() override { pngSetViewingGamma(0.6); }
@@ -372,21 +372,23 @@ TEST_F(PngLoader, RefusesBadFilesWithNothingLeftBehind)
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
+        const char* why;  // pngLastError afterwards
     } cases[] = {
-        {"not a PNG", notPng},
-        {"empty", {}},
-        {"truncated", truncated},
-        {"corrupt chunk", corrupt},
-        {"enormous", withClaimedSize(bytes, 1000000, 1000000)},
-        {"wider than any texture", withClaimedSize(bytes, 40000, 1)},
-        {"too many pixels", withClaimedSize(bytes, 16384, 16384)},
+        {"not a PNG", notPng, "not a PNG"},
+        {"empty", {}, "not a PNG"},
+        {"truncated", truncated, "corrupt"},
+        {"corrupt chunk", corrupt, "corrupt"},
+        {"enormous", withClaimedSize(bytes, 1000000, 1000000), "too large"},
+        {"wider than any texture", withClaimedSize(bytes, 40000, 1), "too large"},
+        {"too many pixels", withClaimedSize(bytes, 16384, 16384), "too large"},
     };
-    auto expectRefused = [](const std::string& path) {
+    auto expectRefused = [](const std::string& path, const char* why) {
         GLuint probe = 0;
         glGenTextures(1, &probe);
         glBindTexture(GL_TEXTURE_2D, probe);
         PngInfo info = {};
         EXPECT_EQ(bindFile(path, pngAlpha, &info), 0u);
+        EXPECT_STREQ(pngLastError(), why);
         // A name made and kept by the failed load would exist after the probe.
         for (GLuint name = probe + 1; name < probe + 8; ++name) EXPECT_FALSE(glIsTexture(name)) << name;
         glDeleteTextures(1, &probe);
@@ -395,15 +397,16 @@ TEST_F(PngLoader, RefusesBadFilesWithNothingLeftBehind)
         SCOPED_TRACE(c.name);
         const std::string path = fixturePath("bad.png");
         writeFileBytes(path, c.bytes);
-        expectRefused(path);
+        expectRefused(path, c.why);
     }
     {
         SCOPED_TRACE("missing");
-        expectRefused(fixturePath("no-such-file.png"));
+        expectRefused(fixturePath("no-such-file.png"), "missing");
     }
     // The loader is still sound afterwards.
     const uint32_t name = bindFile(good, pngSolid);
     EXPECT_NE(name, 0u);
+    EXPECT_STREQ(pngLastError(), "");
     glDeleteTextures(1, &name);
 }
 

@@ -1,5 +1,6 @@
-// The standard PNG test suite through the loader: every file whose name
-// starts with x is corrupt and must be refused, every other one must load.
+// The standard PNG test suite (tests/data/pngsuite, with its licence) through
+// the loader: every file whose name starts with x is corrupt and must be
+// refused, every other one must load.
 #include "render/png_loader.h"
 
 #include "support/gl_context.h"
@@ -14,9 +15,9 @@ namespace {
 
 TEST(PngSuite, RefusesTheCorruptFilesAndLoadsAllOthers)
 {
-    if (!ensureGlContext()) GTEST_SKIP() << "no GL context (set DISPLAY)";
-    const std::filesystem::path suite = std::filesystem::path(SKAVO_SOURCE_DIR) / ".." / "shared" / "testdata" / "pngsuite";
-    if (!std::filesystem::is_directory(suite)) GTEST_SKIP() << "no PNG suite beside the source tree";
+    ASSERT_TRUE(ensureGlContext()) << "no GL context (set DISPLAY)";
+    const std::filesystem::path suite = std::filesystem::path(SKAVO_SOURCE_DIR) / "tests" / "data" / "pngsuite";
+    ASSERT_TRUE(std::filesystem::is_directory(suite)) << suite << " is missing";
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(suite))
         if (entry.path().extension() == ".png") files.push_back(entry.path());

@@ -24,7 +24,7 @@ class RenderResources : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ensureGlContext()) GTEST_SKIP() << "no GL context (set DISPLAY)";
+        if (!ensureGlContext()) GTEST_FAIL() << "no GL context (set DISPLAY)";
         ASSERT_EQ(chdir(SKAVO_DATA_DIR), 0) << "the generated textures are missing";
     }
     static void startUp()

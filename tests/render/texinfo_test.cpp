@@ -1,5 +1,5 @@
 // skavo-texinfo run as a user would: real files, a real GL context, the
-// printed lines checked.
+// printed lines checked. It runs without a display, as it can.
 #include "png_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -8,24 +8,33 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
 struct ToolRun {
     int status;
     std::string output;
+    std::string errors;
 };
 
 ToolRun runTexinfo(const std::string& arguments)
 {
-    const std::string command = std::string(SKAVO_TEXINFO) + " " + arguments + " 2>/dev/null";
-    ToolRun run = {-1, ""};
+    const std::string errorFile = testing::TempDir() + "texinfo-stderr.txt";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(SKAVO_TEXINFO) + " " +
+                                arguments + " 2>'" + errorFile + "'";
+    ToolRun run = {-1, "", ""};
     std::FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
     char buffer[512];
     while (std::fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream errors(errorFile);
+    std::stringstream text;
+    text << errors.rdbuf();
+    run.errors = text.str();
     return run;
 }
 
@@ -33,7 +42,6 @@ class Texinfo : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
         path = fixtureDir() + "/texinfo.png";
         PngFixture f;
         f.width = 3;  // scaled up to 4 x 2
@@ -61,6 +69,7 @@ TEST_F(Texinfo, PrintsWhatGlHoldsForEachFile)
         SCOPED_TRACE(c.arguments);
         const ToolRun run = runTexinfo(c.arguments);
         EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.errors, "");
         const std::string prefix = path + " name=";
         ASSERT_EQ(run.output.compare(0, prefix.size(), prefix), 0) << run.output;
         const size_t space = run.output.find(' ', prefix.size());
@@ -77,7 +86,35 @@ TEST_F(Texinfo, PrintsWhatGlHoldsForEachFile)
     }
     const ToolRun both = runTexinfo(path + " " + missing);
     EXPECT_EQ(both.status, 1);
-    EXPECT_NE(both.output.find("\n" + missing + " name=0\n"), std::string::npos) << both.output;
+    EXPECT_NE(both.output.find("\n" + missing + " name=0 (missing)\n"), std::string::npos) << both.output;
+}
+
+// A file that does not load is named with the loader's reason, after name=0.
+TEST_F(Texinfo, SaysWhyAFileFailed)
+{
+    const std::string notPng = fixtureDir() + "/texinfo-not-a-png.png";
+    std::FILE* out = std::fopen(notPng.c_str(), "w");
+    ASSERT_TRUE(out);
+    std::fputs("not a PNG\n", out);
+    std::fclose(out);
+    const std::string corrupt = fixtureDir() + "/texinfo-corrupt.png";
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    ASSERT_TRUE(in);
+    std::string bytes(4096, '\0');
+    bytes.resize(std::fread(&bytes[0], 1, bytes.size(), in));
+    std::fclose(in);
+    // The width in the header, with its checksum left as it was.
+    std::string broken = bytes;
+    broken[19] = char(broken[19] ^ 0x40);
+    out = std::fopen(corrupt.c_str(), "wb");
+    ASSERT_TRUE(out);
+    std::fwrite(broken.data(), 1, broken.size(), out);
+    std::fclose(out);
+
+    const ToolRun run = runTexinfo(notPng + " " + corrupt + " " + fixtureDir() + "/absent.png");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, notPng + " name=0 (not a PNG)\n" + corrupt + " name=0 (corrupt)\n" + fixtureDir() +
+                              "/absent.png name=0 (missing)\n");
 }
 
 TEST_F(Texinfo, RefusesBadArguments)

@@ -4,7 +4,11 @@
 // with a real GL context.
 #include <GL/gl.h>
 
+#include "render/camera.h"
 #include "shell_fixture.h"
+#include "sim/controls.h"
+#include "sim/craft.h"
+#include "sim/particles.h"
 #include "support/alloc_counter.h"
 
 namespace {
@@ -19,6 +23,30 @@ constexpr uint32_t measuredFrames = 10 * cycleFrames;
 
 uint64_t allocationsAtStart;
 uint64_t allocationsAtEnd;
+
+// Measured cycles in which the input was seen to act: lifting, turning,
+// firing, engine particles and clouds in the external view while the keys
+// and buttons were held, then the cockpit view with the fire control off.
+uint32_t cyclesFlown;
+uint32_t cyclesInCockpit;
+
+void checkInputArrived(uint32_t paints)
+{
+    if (paints < warmUpFrames || paints >= warmUpFrames + measuredFrames) return;
+    const uint32_t frame = paints % cycleFrames;
+    if (frame == cycleFrames / 2 - 1) {
+        // The frames before these messages had everything held.
+        if (craft.thrust > 2.6f && craft.turnRate == 80.0f && fireHeld && liftHeld && keyDown[vkX] &&
+            countLiveParticles(shotPool, shotPoolCapacity, shot) > 0 &&
+            countLiveParticles(exhaustPool, exhaustPoolCapacity, exhaust) > 0 && cloudsShown &&
+            camera.mode == external)
+            ++cyclesFlown;
+    }
+    if (frame == cycleFrames * 3 / 4 - 1) {
+        if (camera.mode == cockpit && !fireHeld && !liftHeld && !keyDown[vkSpace] && !keyDown[vkX])
+            ++cyclesInCockpit;
+    }
+}
 
 // One cycle: lift, fire with key and both buttons, turn; then the cockpit
 // view without lift or fire, then the external view again; the mouse moves
@@ -64,6 +92,7 @@ void flyAndMeasure(uint32_t paints)
         scriptedPostMessage(msgClose, 0, 0);
         return;
     }
+    checkInputArrived(paints);
     flyOneCycle(paints % cycleFrames);
     scripted.clockMs += 16;  // a steady 60 frames per second of game time
 }
@@ -80,7 +109,10 @@ TEST(FrameAllocation, ThousandsOfFramesAllocateNothing)
 
     ASSERT_EQ(scripted.tally[callSwapBuffers], warmUpFrames + measuredFrames);
     EXPECT_EQ(allocationsAtEnd - allocationsAtStart, 0u);
-    // The run really flew and fired: the pools were in use.
+    // The run really flew and fired in every measured cycle: the pools were
+    // in use and the views switched.
+    EXPECT_EQ(cyclesFlown, measuredFrames / cycleFrames);
+    EXPECT_EQ(cyclesInCockpit, measuredFrames / cycleFrames);
     EXPECT_GT(scripted.tally[callSetCursorPos], 0u);
 }
 

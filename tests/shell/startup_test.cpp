@@ -2,7 +2,13 @@
 // looks for and how, the window class, window and pixel format, and the
 // order of the steps. The later steps need a real GL context, since they
 // load textures and compile display lists.
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "render/png_loader.h"
+#include "render/resources.h"
 #include "shell_fixture.h"
+#include "sim/random.h"
 
 namespace {
 
@@ -137,6 +143,108 @@ TEST_F(Startup, RunsItsStepsInOrderAndShowsTheWindowWithTheCursorHidden)
     EXPECT_EQ(scripted.cursorDisplayCount, -1);
     EXPECT_TRUE(boxTexts().empty());
     EXPECT_EQ(ready, 1);
+}
+
+// The generator from its definition, in 64-bit arithmetic.
+struct ReferenceRandom {
+    uint64_t state = 1;
+    int next()
+    {
+        state = (state * 214013u + 2531011u) % 4294967296u;
+        return static_cast<int>((state >> 16) & 0x7FFF);
+    }
+};
+
+// What the real start-up has done by the time the loop takes its first
+// message, read by the idle hook before the first frame.
+struct BeforeFirstFrame {
+    bool seen = false;
+    uint32_t randomState = 0;
+    CloudPuff firstPuff = {};
+    GLfloat projection[16] = {};
+    std::vector<unsigned char> texels;  // level 0 of the first named texture
+};
+BeforeFirstFrame beforeFirstFrame;
+
+std::vector<unsigned char> levelZero(GLuint texture)
+{
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint width = 0, height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    std::vector<unsigned char> texels(static_cast<size_t>(width) * height * 4);
+    if (!texels.empty()) glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    return texels;
+}
+
+// The first named texture loaded anew with the given viewing gamma, as
+// start-up loads it.
+std::vector<unsigned char> reloadedWithGamma(double gamma)
+{
+    const TextureFile& file = namedTextureFiles[0];
+    pngSetViewingGamma(gamma);
+    GLuint name = pngBind(file.fileName, pngBuildMipmaps, file.trans, nullptr,
+                          file.wrap == wrapRepeat ? GL_REPEAT : GL_CLAMP, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
+    std::vector<unsigned char> texels = name ? levelZero(name) : std::vector<unsigned char>{};
+    glDeleteTextures(1, &name);
+    return texels;
+}
+
+// The steps between the window and the loop, observed in a real start-up:
+// the viewing gamma 0.6 is set before the textures load, the cloud field
+// takes the generator's first 205,800 results and nothing draws from it
+// before the first frame, and the projection of the external view is the
+// one in force when the loop starts. Everything the steps set is first set
+// otherwise here, so a step out of order or missing shows.
+TEST_F(Startup, StepsBetweenTheWindowAndTheLoop)
+{
+    prepareForRendering();
+    pngSetViewingGamma(1.0);
+    randomState = 1;  // where the generator starts in every run
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    beforeFirstFrame = BeforeFirstFrame{};
+    scripted.idleHook = [](uint32_t paints) {
+        if (paints != 0) return;
+        BeforeFirstFrame& seen = beforeFirstFrame;
+        seen.seen = true;
+        seen.randomState = randomState;
+        if (cloudField) seen.firstPuff = cloudField[0];
+        glGetFloatv(GL_PROJECTION_MATRIX, seen.projection);
+        const int slot = namedTextureFiles[0].slot;
+        seen.texels = levelZero(slot == environmentSlot ? environmentTexture : textureTable[slot]);
+        scriptedPostMessage(msgClose, 0, 0);
+    };
+    EXPECT_EQ(runSkavo(platformInstance()), 0);
+    const BeforeFirstFrame& seen = beforeFirstFrame;
+    ASSERT_TRUE(seen.seen);
+
+    ReferenceRandom reference;
+    const float x = static_cast<float>((reference.next() / 32767.0 - 0.5) * 120.0);
+    const float y = static_cast<float>((reference.next() / 32767.0 - 0.5) * 20.0);
+    const float z = static_cast<float>((reference.next() / 32767.0 - 0.5) * 120.0);
+    const float scale = static_cast<float>(reference.next() / 32767.0 * 60.0 + 220.0);
+    EXPECT_EQ(seen.firstPuff.x, x) << "record 0 holds results 1 to 4";
+    EXPECT_EQ(seen.firstPuff.y, y);
+    EXPECT_EQ(seen.firstPuff.z, z);
+    EXPECT_EQ(seen.firstPuff.scale, scale);
+    for (int i = 4; i < 205800; ++i) reference.next();
+    EXPECT_EQ(seen.randomState, static_cast<uint32_t>(reference.state))
+        << "the generator is not just past result 205,800 when the loop starts";
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, 800.0 / 600.0, 0.65, 10000.0);
+    GLfloat external[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, external);
+    glMatrixMode(GL_MODELVIEW);
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(seen.projection[i], external[i]) << "projection element " << i;
+
+    ASSERT_FALSE(seen.texels.empty());
+    // Compared whole, not byte by byte, to keep a failure short.
+    EXPECT_TRUE(reloadedWithGamma(1.0) != reloadedWithGamma(0.6)) << "the texture shows no gamma at all";
+    EXPECT_TRUE(seen.texels == reloadedWithGamma(0.6)) << "the textures were loaded before the gamma was set";
 }
 
 // Start-up hands the cloud pass a list of 41 cells, every coordinate 0. Read

@@ -45,6 +45,53 @@ TEST_F(Controls, FireKeyFiresAtOnceThenEveryNinthFrame)
     EXPECT_EQ(shots(), count + 1) << "the next press fires at once again";
 }
 
+// The first step that sees X held fires, whatever its delta: the timer rests
+// at 0.14f, which is above 0.14. A delta of 0 comes from a key event in the
+// same millisecond as another key (a chord) or as a frame, and from the very
+// first controls step. Later shots need a sum above 0.14 s; a sum of exactly
+// 0.14f is above it (reached from a clock near 0, where the float seconds
+// are fine enough).
+TEST_F(Controls, FireKeyFiresAtOnceWhateverTheDelta)
+{
+    constexpr uint32_t frame = 0;  // a step that is a frame, not a message
+    struct Step {
+        uint32_t ms, message, key;
+        int shots;  // shots alive after the step
+    };
+    struct Case {
+        const char* what;
+        Step steps[5];
+    };
+    const Case cases[] = {
+        {"X 10 ms after a frame", {{1000, frame, 0, 0}, {1010, msgKeyDown, vkX, 1}, {1016, frame, 0, 1}}},
+        {"chord: Up, then X in the same ms",
+         {{1000, frame, 0, 0}, {1010, msgKeyDown, vkUp, 0}, {1010, msgKeyDown, vkX, 1}, {1016, frame, 0, 1}}},
+        {"chord: X, then Up in the same ms",
+         {{1000, frame, 0, 0}, {1010, msgKeyDown, vkX, 1}, {1010, msgKeyDown, vkUp, 1}, {1016, frame, 0, 1}}},
+        {"chord of three at a frame's time",
+         {{1000, frame, 0, 0}, {1016, msgKeyDown, vkLeft, 0}, {1016, msgKeyDown, vkSpace, 0},
+          {1016, msgKeyDown, vkX, 1}, {1016, frame, 0, 1}}},
+        {"X at the time of the frame just run", {{1000, frame, 0, 0}, {1000, msgKeyDown, vkX, 1}, {1016, frame, 0, 1}}},
+        {"X before the frame of its own ms", {{1000, frame, 0, 0}, {1016, msgKeyDown, vkX, 1}, {1016, frame, 0, 1}}},
+        {"X before any frame (the first delta is 0)", {{1000, msgKeyDown, vkX, 1}, {1000, frame, 0, 1}}},
+        {"X released and pressed again in one ms",
+         {{1000, frame, 0, 0}, {1010, msgKeyDown, vkX, 1}, {1010, msgKeyUp, vkX, 1}, {1010, msgKeyDown, vkX, 2}}},
+        {"a sum of exactly 0.14f fires",
+         {{1, frame, 0, 0}, {1, msgKeyDown, vkX, 1}, {2, frame, 0, 1}, {141, frame, 0, 2}}},
+    };
+    for (const Case& c : cases) {
+        startScriptedProgram();
+        for (const Step& step : c.steps) {
+            if (step.ms == 0) break;
+            if (step.message == frame)
+                frameAt(step.ms);
+            else
+                messageAt(step.ms, step.message, step.key);
+            EXPECT_EQ(shots(), step.shots) << c.what << ", after the step at " << step.ms << " ms";
+        }
+    }
+}
+
 // A press acts once: auto-repeated key-down messages find the latch set.
 TEST_F(Controls, PressKeysToggleOncePerPressUnderAutoRepeat)
 {
@@ -214,20 +261,29 @@ TEST_F(Controls, EscapeClosesAtOnce)
     EXPECT_EQ(scripted.tally[callPostQuitMessage], 1u);
 }
 
-// Keys without a binding change nothing but still run the step.
+// Keys without a binding change nothing but still run the step. Each key
+// is pressed 5 ms after the step before and held 5 ms, so a key acting like
+// a held binding would be credited time; none may close the program.
 TEST_F(Controls, UnboundKeysChangeNothing)
 {
     frameAt(1000);
     CraftState before = craft;
     CameraState cameraBefore = camera;
+    float previous = controlsClock.previous;
+    uint32_t t = 1000;
     for (uint32_t key = 0; key < 256; ++key) {
         bool bound = key == vkEscape || key == vkSpace || key == vkEnd || key == vkHome ||
                      (key >= vkLeft && key <= vkDown) || key == vkB || key == vkC || key == vkL ||
                      key == vkS || key == vkV || key == vkX;
         if (bound) continue;
-        messageAt(1000, msgKeyDown, key);
-        messageAt(1000, msgKeyUp, key);
+        messageAt(t += 5, msgKeyDown, key);
+        messageAt(t += 5, msgKeyDown, key);  // an auto-repeat
+        messageAt(t += 5, msgKeyUp, key);
     }
+    EXPECT_EQ(quitting, 0);
+    EXPECT_EQ(scripted.tally[callPostQuitMessage], 0u);
+    ASSERT_NE(shotPool, nullptr);
+    EXPECT_NE(controlsClock.previous, previous) << "the steps ran and took their deltas";
     EXPECT_EQ(std::memcmp(&before, &craft, sizeof craft), 0);
     EXPECT_EQ(std::memcmp(&cameraBefore, &camera, sizeof camera), 0);
     EXPECT_EQ(cloudsShown, 0);

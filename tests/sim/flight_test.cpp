@@ -311,6 +311,19 @@ TEST_F(Flight, AutoFireWithTheLeftButton)
     EXPECT_EQ(autoFireTimer, 0.0f);
 }
 
+// A sum of exactly 0.1f is above 0.1 and fires. Such a sum comes from a
+// clock near 0, where float seconds are fine enough: 0.002f + 0.098f.
+TEST_F(Flight, AutoFireAtASumOfExactly0_1f)
+{
+    frameAt(1);
+    messageAt(1, msgLButtonDown);
+    frameAt(3);
+    ASSERT_EQ(live(shotPool, shotPoolCapacity, shot), 0);
+    frameAt(101);
+    EXPECT_EQ(autoFireTimer, 0.0f) << "the sum was reset by a shot";
+    EXPECT_EQ(live(shotPool, shotPoolCapacity, shot), 1);
+}
+
 // The physics step reads the turn keys: at the limit the turn rate holds
 // only while one of them is held.
 TEST_F(Flight, TurnLimitHoldsOnlyWithATurnKey)

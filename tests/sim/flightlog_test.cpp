@@ -132,8 +132,9 @@ TEST(FlightLog, HoldUpSettlesDriveAndPitch)
     std::vector<Row> rows = fly("hold_up.txt");
     const Row& last = rows.back();
     EXPECT_NEAR(last.at("pitch"), -21.8, 0.05);
-    EXPECT_GT(last.at("drive"), -10.9);
-    EXPECT_LT(last.at("drive"), -10.5);
+    // After the frame's decay: −12 × (1 − 1.1 × 0.016) / 1.1 at 16 ms frames,
+    // the figure the README gives.
+    EXPECT_NEAR(last.at("drive"), -10.72, 0.005);
     EXPECT_LT(last.at("z"), 78.6 - 100) << "forward at heading 0 is −z";
     EXPECT_NEAR(last.at("x"), 552.6, 1e-3);
     EXPECT_EQ(last.at("exhaust"), 0) << "no lift, no exhaust";
@@ -156,6 +157,47 @@ TEST(FlightLog, HoldLeftReachesAndHoldsTheLimit)
     EXPECT_NEAR(reached, 2000, 100);
     EXPECT_LT(at(rows, 4808).at("turnRate"), 80);
     EXPECT_EQ(rows.back().at("turnRate"), 0) << "decayed to 0 about 3.5 s after the release";
+}
+
+// Up and Left held from the first frame, at every frame period from 1 to
+// 20 ms, eight seconds each. From 5 ms on, the drive settles where a step's
+// −12 dt meets its decay, −12 (1 − 1.1 dt) / 1.1 (−10.85 at 5 ms, −10.67 at
+// 20 ms), and the turn rate reaches its limit. Below that the flight model
+// loses the keys altogether: one step's −12 dt is under 0.05 in magnitude at
+// 4 ms and less, and the drive is zeroed every step; 150 dt is under 0.5 at
+// 3 ms and less, and the turn rate is zeroed every step. The platform's
+// frame spacing keeps the program's frames at least 5 ms apart for this.
+TEST(FlightLog, HeldKeysAtEveryFramePeriod)
+{
+    for (int period = 1; period <= 20; ++period) {
+        SCOPED_TRACE(testing::Message() << "period " << period << " ms");
+        const std::string head = "period " + std::to_string(period) + "\nstart 1000\nend 9000\n";
+        const double dt = period / 1000.0;
+
+        RecorderRun up = runRecorder(writeTimeline(head + "1000 down Up\n"));
+        ASSERT_EQ(up.status, 0) << up.err;
+        std::vector<Row> rows = parseCsv(up.out);
+        ASSERT_EQ(rows.size(), static_cast<size_t>(8000 / period + 1));
+        if (period >= 5) {
+            EXPECT_NEAR(rows.back().at("drive"), -12.0 * (1.0 - 1.1 * dt) / 1.1, 0.01);
+            EXPECT_LT(rows.back().at("z"), 78.6 - 50.0) << "the craft flew forward";
+        } else {
+            for (const Row& row : rows) ASSERT_EQ(row.at("drive"), 0.0) << row.at("t_ms");
+            // Each step still moves it by the drive it then zeroes: a creep.
+            EXPECT_GT(rows.back().at("z"), 78.6 - 2.0) << "the craft hardly moved";
+        }
+
+        RecorderRun left = runRecorder(writeTimeline(head + "1000 down Left\n"));
+        ASSERT_EQ(left.status, 0) << left.err;
+        rows = parseCsv(left.out);
+        if (period >= 4) {
+            EXPECT_EQ(rows.back().at("turnRate"), 80.0);
+            EXPECT_EQ(at(rows, 3000 - 2000 % period).at("turnRate"), 80.0) << "reached within 2 s";
+        } else {
+            for (const Row& row : rows) ASSERT_EQ(row.at("turnRate"), 0.0) << row.at("t_ms");
+            EXPECT_LT(rows.back().at("heading"), 5.0) << "a creep, not a turn";
+        }
+    }
 }
 
 TEST(FlightLog, SpaceThenReleaseClimbsAndSinks)
@@ -245,16 +287,29 @@ TEST(FlightLog, BadTimelines)
 {
     struct Case {
         const char* text;
-        const char* where;  // expected in the message
+        const char* where;           // expected in the message
+        const char* what = nullptr;  // expected too, when given
     };
     const Case cases[] = {
         {"period 0\nend 2000\n", ":1:"},
         {"end 2000\n\n1500 down Q\n", ":3:"},
+        {"end 2000\n1500 down up\n", ":2:"},  // names are case-sensitive
+        {"END 2000\n", ":1:"},
         {"end 2000\n1500 jump\n", ":2:"},
         {"end 2000\n1500 down Up\n1400 up Up\n", ":3:"},
         {"start 3000\nend 2000\n", ":2:"},
         {"start 1000\n1200 down Up\n", "end"},
-        {"end 99999999999\n", ":1:"},
+        {"end 99999999999\n", ":1:", "too large"},
+        {"end 4294967296\n", ":1:", "too large"},
+        {"period 99999999999999999999999999\nend 2000\n", ":1:", "too large"},
+        {"end 2000\n4294967296 down Up\n", ":2:", "too large"},
+        {"end 2000\n1000 move 1000001 0\n", ":2:", "too large"},
+        {"end 2000\n1000 move 0 -99999999999999999999\n", ":2:", "too large"},
+        {"end 2000\n1000 down 0x10000\n", ":2:", "too large"},
+        {"end 2000\n1000 down 0x1000000000000000000000\n", ":2:", "too large"},
+        {"period 1\nstart 0\nend 4294967295\n", ":3:", "too many frames"},
+        {"end 2000\n1000 move 5 1e3\n", ":2:", "whole pixel offsets"},
+        {"end 12.5\n", ":1:", "whole number of milliseconds"},
         {"end 2000\nstart 5\nstart 6\n", ":3:"},
         {"end 2000\n1000 move 5\n", ":2:"},
         {"end 2000\n1000 move 5 x\n", ":2:"},
@@ -270,12 +325,28 @@ TEST(FlightLog, BadTimelines)
         EXPECT_EQ(run.status, 2) << c.text;
         EXPECT_EQ(run.out, "") << c.text;
         EXPECT_NE(run.err.find(c.where), std::string::npos) << c.text << " → " << run.err;
+        if (c.what) {
+            EXPECT_NE(run.err.find(c.what), std::string::npos) << c.text << " → " << run.err;
+        }
     }
 
     RecorderRun missing = runRecorder("'" + ::testing::TempDir() + "no_such_timeline.txt'");
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("no_such_timeline.txt"), std::string::npos);
     EXPECT_EQ(runRecorder("").status, 2);
+}
+
+// The largest values that fit are accepted, leading zeros included, and a
+// run of the most frames allowed is not refused.
+TEST(FlightLog, LargestValuesThatFit)
+{
+    RecorderRun run = runRecorder(writeTimeline(
+        "start 4294967290\nend 0004294967295\nperiod 00005\n4294967295 move -1000000 +1000000\n"
+        "4294967295 down 0xFFFF\n"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<Row> rows = parseCsv(run.out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows.back().at("t_ms"), 4294967295.0);
 }
 
 // Comments, blank lines and both letter cases of hex codes are accepted.

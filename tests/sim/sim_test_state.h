@@ -34,7 +34,7 @@ inline void resetSimulationState()
     fireHeld = 0;
     liftHeld = 0;
     quitting = 0;
-    fireKeyTimer = 0.0f;
+    fireKeyTimer = fireKeyRest;
     cloudsShown = 0;
     autoFireTimer = 0.0f;
     flareTimer = 16.0f;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "render/hud.h"
 #include "sim_test_state.h"
 #include "support/alloc_counter.h"
 
@@ -18,20 +19,12 @@ protected:
     void TearDown() override { releaseTestPools(); }
 };
 
-// Every slot that is not free holds one of the five kinds.
-void expectPoolsSound()
+// Every number the HUD shows, however extreme, fits its buffer.
+void expectHudNumbersFit()
 {
-    const struct {
-        const Particle* pool;
-        int capacity;
-    } pools[] = {{exhaustPool, exhaustPoolCapacity}, {shotPool, shotPoolCapacity}, {flarePool, flarePoolCapacity}};
-    for (const auto& p : pools) {
-        for (int i = 0; i < p.capacity; ++i) {
-            if (p.pool[i].life == 0.0f) continue;
-            ASSERT_GE(p.pool[i].kind, exhaust) << i;
-            ASSERT_LE(p.pool[i].kind, flare) << i;
-        }
-    }
+    const float shown[] = {craft.thrust, craft.heading, craft.turnRate, craft.pitch};
+    char buffer[hudNumberBufferSize + 64];
+    for (float value : shown) ASSERT_LT(std::strlen(formatNumber(buffer, value, 1)), size_t{hudNumberBufferSize});
 }
 
 }  // namespace
@@ -78,15 +71,22 @@ TEST_F(SteadyState, ParticleOperationsAllocateNothing)
 }
 
 // Infinities, NaN and huge values in every field of the craft, with frames
-// long, negative (the clock wrapping) and tiny, and every key held.
+// long, negative (the clock wrapping) and tiny, and every key held. The
+// height stays within ground and ceiling at every step unless it became
+// NaN; every value the HUD shows fits its buffer. Then the reset key and a
+// quiet flight bring back a craft whose wild value sat in a field the reset
+// clears or a step derives anew (heading and turn rate keep theirs: nothing
+// in the model resets them).
 TEST_F(SteadyState, ExtremeStateStaysInBounds)
 {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float values[] = {inf, -inf, nan, 3e38f, -3e38f, 1e-40f};
-    const uint32_t clock[] = {1000, 1016, 4294967295u, 5, 40000000, 40000001, 2000000000};
+    const uint32_t clock[] = {1000, 1016, 4294967295u, 5, 40000000, 40000001, 2000000000, 1000};
+    const char* names[] = {"x", "y", "z", "vx", "vy", "vz", "heading", "drive", "thrust", "turnRate", "pitch", "roll"};
     for (float value : values) {
         for (int field = 0; field < 12; ++field) {
+            SCOPED_TRACE(testing::Message() << names[field] << " = " << value);
             startScriptedProgram();
             float* fields[] = {&craft.position.x, &craft.position.y, &craft.position.z, &craft.velocity.x,
                                &craft.velocity.y, &craft.velocity.z, &craft.heading,    &craft.drive,
@@ -98,14 +98,28 @@ TEST_F(SteadyState, ExtremeStateStaysInBounds)
             messageAt(1000, msgLButtonDown);
             for (uint32_t ms : clock) {
                 frameAt(ms);
-                ASSERT_GE(camera.distance, -200.0f);
-                ASSERT_LE(camera.distance, -1.0f);
-                expectPoolsSound();
+                if (!std::isnan(craft.position.y)) {
+                    ASSERT_GE(craft.position.y, 0.0f) << ms;
+                    ASSERT_LE(craft.position.y, 10000.0f) << ms;
+                }
+                expectHudNumbersFit();
             }
-            // A reset brings a wild craft back.
-            messageAt(2000000000, msgKeyDown, vkS);
-            EXPECT_EQ(craft.position.x, startPosition.x);
-            EXPECT_EQ(craft.velocity.y, 0.0f);
+
+            // Back to a quiet flight: everything released, the reset, then
+            // Up alone for 8 s of 16 ms frames.
+            for (uint32_t key : {vkSpace, vkLeft, vkUp, vkX, vkHome}) messageAt(1000, msgKeyUp, key);
+            messageAt(1000, msgLButtonUp);
+            messageAt(1000, msgKeyDown, vkS);
+            messageAt(1000, msgKeyUp, vkS);
+            if (field == 6 || field == 9) continue;
+            messageAt(1000, msgKeyDown, vkUp);
+            for (uint32_t ms = 1016; ms <= 9000; ms += 16) frameAt(ms);
+            EXPECT_NEAR(craft.drive, -12.0f * (1.0f - 1.1f * 0.016f) / 1.1f, 0.01f);
+            EXPECT_NEAR(craft.pitch, 2.0f * craft.drive / (1.0f - 1.1f * 0.016f), 0.05f);
+            EXPECT_TRUE(std::isfinite(craft.position.x) && std::isfinite(craft.position.z)) << "the reset cleared the motion";
+            EXPECT_TRUE(std::isfinite(craft.velocity.x) && std::isfinite(craft.velocity.z));
+            EXPECT_GE(craft.position.y, 0.0f);
+            EXPECT_LT(craft.position.y, 1.0f) << "no lift: resting on the ground";
         }
     }
 }

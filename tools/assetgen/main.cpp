@@ -6,17 +6,31 @@
 // the same sources give the same files, byte for byte.
 #include "icon_art.h"
 #include "painters.h"
+#include "tools/common/usage.h"
 
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+const char usage[] =
+    "usage: skavo-assetgen DATA_DIR FONT_FILE [SHEET.png]\n"
+    "       skavo-assetgen --icons ICON_DIR FONT_FILE SIZE...\n"
+    "Paints the program's 69 textures into DATA_DIR (and a contact sheet of\n"
+    "them into SHEET.png), or the desktop icon at each SIZE into\n"
+    "ICON_DIR/skavo-SIZE.png.\n";
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc >= 2 && std::strcmp(argv[1], "--icons") == 0) return iconMain(argc, argv);
-    if (argc < 3 || argc > 4) {
-        std::fprintf(stderr, "usage: skavo-assetgen DATA_DIR FONT_FILE [SHEET.png]\n");
-        return 2;
-    }
+    const bool icons = argc >= 2 && std::strcmp(argv[1], "--icons") == 0;
+    for (int i = 1; i < argc; ++i)
+        if (isHelpOption(argv[i])) return showUsage(usage);
+    for (int i = icons ? 2 : 1; i < argc; ++i)
+        if (isOption(argv[i])) return refuseUsage("skavo-assetgen", argv[i], usage);
+    if (icons) return argc < 5 ? refuseUsage("skavo-assetgen", nullptr, usage) : iconMain(argc, argv);
+    if (argc < 3 || argc > 4) return refuseUsage("skavo-assetgen", nullptr, usage);
     const std::string dataDir = argv[1];
     const char* fontPath = argv[2];
 

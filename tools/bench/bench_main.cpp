@@ -33,8 +33,17 @@
 #include "tools/bench/bench_scenes.h"
 #include "tools/bench/heap_count.h"
 #include "tools/bench/own_display.h"
+#include "tools/common/texture_files.h"
+#include "tools/common/usage.h"
 
 namespace {
+
+const char usage[] =
+    "usage: skavo-bench [--frames N] [--warmup N] [--scene NAME] [--scissor]\n"
+    "Renders fixed scenes with the real renderer in a full-screen window and\n"
+    "prints the start-up time, then one line of figures per scene. Reads the\n"
+    "textures from the working directory. --scissor fills almost no pixel, to\n"
+    "show what filling costs.\n";
 
 using Clock = std::chrono::steady_clock;
 
@@ -136,13 +145,36 @@ SceneFigures measureScene(const BenchScene& scene, int warmup, int frames)
     return {elapsed / frames, static_cast<double>(allocations) / frames};
 }
 
+// The textures are read from the working directory; without any there, the
+// build's data folder is used. Scenes drawn without their textures would
+// print figures that look real, so a folder without any refuses to run and
+// one with some missing is named on standard error.
+bool findTextures()
+{
+    char missing[32];
+    int readable = readableTextureFiles(missing);
+    if (readable == 0) {
+        if (chdir(SKAVO_DATA_DIR) != 0 || (readable = readableTextureFiles(missing)) == 0) {
+            std::fprintf(stderr, "skavo-bench: the working directory holds none of the program's %d textures; "
+                                 "run it in the data folder\n", textureFileCount);
+            return false;
+        }
+        std::fprintf(stderr, "skavo-bench: no textures in the working directory; reading them from %s\n",
+                     SKAVO_DATA_DIR);
+    }
+    if (readable < textureFileCount)
+        std::fprintf(stderr, "skavo-bench: %d of the %d textures are missing (%s first); the scenes are drawn without them\n",
+                     textureFileCount - readable, textureFileCount, missing);
+    return true;
+}
+
 int parseCount(const char* text, const char* option)
 {
     char* end = nullptr;
     long value = std::strtol(text ? text : "", &end, 10);
     if (!text || *end != '\0' || value < 1 || value > 1000000) {
         std::fprintf(stderr, "skavo-bench: %s needs a count from 1 to 1000000\n", option);
-        std::exit(2);
+        std::exit(refuseUsage("skavo-bench", nullptr, usage));
     }
     return static_cast<int>(value);
 }
@@ -155,18 +187,20 @@ int main(int argc, char** argv)
     int warmup = 30;
     const char* only = nullptr;
     bool scissor = false;
+    for (int i = 1; i < argc; ++i)
+        if (isHelpOption(argv[i])) return showUsage(usage);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--frames") == 0) {
             frames = parseCount(i + 1 < argc ? argv[++i] : nullptr, "--frames");
         } else if (std::strcmp(argv[i], "--warmup") == 0) {
             warmup = parseCount(i + 1 < argc ? argv[++i] : nullptr, "--warmup");
-        } else if (std::strcmp(argv[i], "--scene") == 0 && i + 1 < argc) {
+        } else if (std::strcmp(argv[i], "--scene") == 0) {
+            if (i + 1 == argc) return refuseUsage("skavo-bench", nullptr, usage);
             only = argv[++i];
         } else if (std::strcmp(argv[i], "--scissor") == 0) {
             scissor = true;
         } else {
-            std::fprintf(stderr, "usage: skavo-bench [--frames N] [--warmup N] [--scene NAME] [--scissor]\n");
-            return 2;
+            return refuseUsage("skavo-bench", isOption(argv[i]) ? argv[i] : nullptr, usage);
         }
     }
 
@@ -174,15 +208,14 @@ int main(int argc, char** argv)
         bool known = false;
         for (int i = 0; i < benchSceneCount; ++i) known = known || std::strcmp(only, benchScenes[i].name) == 0;
         if (!known) {
-            std::fprintf(stderr, "skavo-bench: no scene called %s\n", only);
+            std::fprintf(stderr, "skavo-bench: no scene called %s; the scenes are", only);
+            for (int i = 0; i < benchSceneCount; ++i) std::fprintf(stderr, " %s", benchScenes[i].name);
+            std::fputc('\n', stderr);
             return 2;
         }
     }
     if (!std::getenv("DISPLAY") && !startOwnDisplay()) return 1;
-    if (access("terrain_1024c.png", R_OK) != 0 && chdir(SKAVO_DATA_DIR) != 0) {
-        std::fprintf(stderr, "skavo-bench: no textures here and no data folder at %s\n", SKAVO_DATA_DIR);
-        return 1;
-    }
+    if (!findTextures()) return 1;
 
     StartUpFigures startUpFigures;
     const uint64_t allocationsBefore = ownHeapAllocations();

@@ -14,10 +14,16 @@
 #include "sim/controls.h"
 #include "sim/craft.h"
 #include "sim/particles.h"
+#include "tools/common/usage.h"
 #include "tools/flightlog/replay.h"
 #include "tools/flightlog/timeline.h"
 
 namespace {
+
+const char usage[] =
+    "usage: skavo-flightlog TIMELINE\n"
+    "Flies the craft through the input events of TIMELINE and prints the state\n"
+    "after every frame as CSV on standard output.\n";
 
 const char csvHeader[] =
     "t_ms,x,y,z,vx,vy,vz,heading,drive,thrust,turnRate,pitch,roll,camMode,camYaw,camPitch,"
@@ -59,10 +65,9 @@ bool printAfterUpdate(uint32_t frameMs)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: skavo-flightlog TIMELINE\n");
-        return 2;
-    }
+    const int status = operandsOnly(argc, argv, "skavo-flightlog", usage);
+    if (status >= 0) return status;
+    if (argc != 2) return refuseUsage("skavo-flightlog", nullptr, usage);
     Timeline timeline;
     std::string error;
     if (!readTimeline(argv[1], timeline, error)) {

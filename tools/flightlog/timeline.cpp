@@ -21,6 +21,8 @@ namespace {
 // The largest cursor offset accepted, far beyond any screen, so that the
 // cursor position stays well inside int.
 constexpr long maxOffset = 1000000;
+constexpr uint64_t maxClockMs = 0xFFFFFFFFu;
+constexpr uint64_t maxKeyCode = 0xFFFF;
 
 bool allDigits(const std::string& text, size_t from)
 {
@@ -30,39 +32,54 @@ bool allDigits(const std::string& text, size_t from)
     return true;
 }
 
+// A number can be malformed, or well formed and out of range; the two get
+// different messages.
+enum class Parsed { ok, malformed, tooLarge };
+
+// Plain decimal digits, at most `limit`. Leading zeros are allowed; any
+// number of digits is read without overflow.
+Parsed parseDigits(const std::string& text, size_t from, uint64_t limit, uint64_t& value)
+{
+    if (!allDigits(text, from)) return Parsed::malformed;
+    value = 0;
+    for (size_t i = from; i < text.size(); ++i) {
+        value = value * 10 + static_cast<uint64_t>(text[i] - '0');
+        if (value > limit) return Parsed::tooLarge;
+    }
+    return Parsed::ok;
+}
+
 // Milliseconds: plain decimal digits, within the 32-bit clock.
-bool parseMs(const std::string& text, uint32_t& value)
+Parsed parseMs(const std::string& text, uint32_t& value)
 {
-    if (!allDigits(text, 0) || text.size() > 10) return false;
-    unsigned long long parsed = std::strtoull(text.c_str(), nullptr, 10);
-    if (parsed > 0xFFFFFFFFull) return false;
-    value = static_cast<uint32_t>(parsed);
-    return true;
+    uint64_t parsed = 0;
+    Parsed result = parseDigits(text, 0, maxClockMs, parsed);
+    if (result == Parsed::ok) value = static_cast<uint32_t>(parsed);
+    return result;
 }
 
-bool parseOffset(const std::string& text, int& value)
+Parsed parseOffset(const std::string& text, int& value)
 {
-    size_t from = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
-    if (!allDigits(text, from) || text.size() > 8) return false;
-    long parsed = std::strtol(text.c_str(), nullptr, 10);
-    if (parsed < -maxOffset || parsed > maxOffset) return false;
-    value = static_cast<int>(parsed);
-    return true;
+    bool sign = !text.empty() && (text[0] == '-' || text[0] == '+');
+    uint64_t parsed = 0;
+    Parsed result = parseDigits(text, sign ? 1 : 0, static_cast<uint64_t>(maxOffset), parsed);
+    if (result == Parsed::ok) value = text[0] == '-' ? -static_cast<int>(parsed) : static_cast<int>(parsed);
+    return result;
 }
 
-// A name from the key table, or 0xN… with one to four hex digits (codes above
-// 0xFF are accepted so that a timeline can show they are ignored).
-bool parseKey(const std::string& text, uint32_t& code)
+// A name from the key table, or 0xN… up to 0xFFFF (codes above 0xFF are
+// accepted so that a timeline can show they are ignored).
+Parsed parseKey(const std::string& text, uint32_t& code)
 {
     for (int i = 0; i < timelineKeyNameCount; ++i) {
         if (text == timelineKeyNames[i].name) {
             code = timelineKeyNames[i].code;
-            return true;
+            return Parsed::ok;
         }
     }
-    if (text.size() < 3 || text.size() > 6 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
-        return false;
+    if (text.size() < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return Parsed::malformed;
     code = 0;
+    bool tooLarge = false;
     for (size_t i = 2; i < text.size(); ++i) {
         char c = text[i];
         uint32_t digit;
@@ -73,10 +90,12 @@ bool parseKey(const std::string& text, uint32_t& code)
         else if (c >= 'A' && c <= 'F')
             digit = static_cast<uint32_t>(c - 'A' + 10);
         else
-            return false;
-        code = code * 16 + digit;
+            return Parsed::malformed;
+        // Once past the limit only the digits are still checked.
+        if (!tooLarge) code = code * 16 + digit;
+        if (code > maxKeyCode) tooLarge = true;
     }
-    return true;
+    return tooLarge ? Parsed::tooLarge : Parsed::ok;
 }
 
 // A word as it may be shown in a message: control and non-ASCII bytes
@@ -118,8 +137,12 @@ bool readSetting(LineReader& at, const std::vector<std::string>& words, Timeline
     int which = name == "period" ? 0 : name == "start" ? 1 : 2;
     if (seen[which]) return at.fail("'" + name + "' is given twice");
     seen[which] = true;
-    uint32_t value;
-    if (words.size() != 2 || !parseMs(words[1], value))
+    uint32_t value = 0;
+    Parsed parsed = words.size() == 2 ? parseMs(words[1], value) : Parsed::malformed;
+    if (parsed == Parsed::tooLarge)
+        return at.fail("'" + name + " " + shown(words[1]) + "': too large (the clock counts to " +
+                       std::to_string(maxClockMs) + " ms)");
+    if (parsed != Parsed::ok)
         return at.fail("expected '" + name + " MS' with MS a whole number of milliseconds");
     if (which == 0) {
         if (value == 0) return at.fail("the period must be at least 1 ms");
@@ -149,22 +172,35 @@ bool readEvent(LineReader& at, const std::vector<std::string>& words, Timeline& 
 {
     TimelineEvent event = {};
     event.line = at.line;
-    if (!parseMs(words[0], event.timeMs))
+    Parsed time = parseMs(words[0], event.timeMs);
+    if (time == Parsed::tooLarge)
+        return at.fail("event time " + shown(words[0]) + " ms: too large (the clock counts to " +
+                       std::to_string(maxClockMs) + " ms)");
+    if (time != Parsed::ok)
         return at.fail("unknown directive '" + shown(words[0]) +
                        "' (expected period, start, end, or an event time in ms)");
     if (words.size() < 2) return at.fail("an event time needs an event after it");
     const std::string& what = words[1];
     if (what == "down" || what == "up") {
         if (words.size() != 3) return at.fail("expected 'MS " + what + " KEY'");
-        if (!parseKey(words[2], event.keyCode))
+        Parsed key = parseKey(words[2], event.keyCode);
+        if (key == Parsed::tooLarge)
+            return at.fail("key code " + shown(words[2]) + ": too large (at most 0xFFFF)");
+        if (key != Parsed::ok)
             return at.fail("unknown key '" + shown(words[2]) +
                            "' (use Escape Space End Home Left Up Right Down B C L S V X or 0xNN)");
         event.kind = what == "down" ? EventKind::keyDown : EventKind::keyUp;
     } else if (what == "lbutton" || what == "rbutton") {
         if (!readButton(at, words, event)) return false;
     } else if (what == "move") {
-        if (words.size() != 4 || !parseOffset(words[2], event.dx) || !parseOffset(words[3], event.dy))
-            return at.fail("expected 'MS move DX DY' with whole pixel offsets within ±1000000");
+        if (words.size() != 4) return at.fail("expected 'MS move DX DY' with whole pixel offsets");
+        for (int axis = 0; axis < 2; ++axis) {
+            Parsed offset = parseOffset(words[2 + axis], axis ? event.dy : event.dx);
+            if (offset == Parsed::tooLarge)
+                return at.fail("offset " + shown(words[2 + axis]) + ": too large (at most " +
+                               std::to_string(maxOffset) + " pixels either way)");
+            if (offset != Parsed::ok) return at.fail("expected 'MS move DX DY' with whole pixel offsets");
+        }
         event.kind = EventKind::move;
     } else {
         return at.fail("unknown event '" + shown(what) + "' (expected down, up, lbutton, rbutton or move)");
@@ -186,6 +222,11 @@ bool readTimeline(const char* path, Timeline& timeline, std::string& error)
         error = std::string(path) + ": cannot open: " + std::strerror(errno);
         return false;
     }
+    return readTimeline(in, path, timeline, error);
+}
+
+bool readTimeline(std::istream& in, const char* path, Timeline& timeline, std::string& error)
+{
     timeline = Timeline{};
     bool seen[3] = {false, false, false};
     LineReader at{path, 0, error};
@@ -217,5 +258,18 @@ bool readTimeline(const char* path, Timeline& timeline, std::string& error)
         return at.fail("end " + std::to_string(timeline.endMs) + " ms comes before start " +
                        std::to_string(timeline.startMs) + " ms");
     }
+    uint64_t frames = timelineFrameCount(timeline);
+    if (frames > maxTimelineFrames) {
+        at.line = timeline.endLine;
+        return at.fail("too many frames: " + std::to_string(frames) + " from start to end at a period of " +
+                       std::to_string(timeline.periodMs) + " ms (at most " + std::to_string(maxTimelineFrames) +
+                       ")");
+    }
     return true;
+}
+
+uint64_t timelineFrameCount(const Timeline& timeline)
+{
+    if (timeline.endMs < timeline.startMs) return 0;
+    return (uint64_t{timeline.endMs} - timeline.startMs) / timeline.periodMs + 1;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,17 @@ struct Timeline {
     std::vector<TimelineEvent> events;  // in file order, which is time order
 };
 
+// A run is refused beyond this many frames (over four hours at 16 ms), so
+// that every timeline that reads well also ends in reasonable time.
+constexpr uint64_t maxTimelineFrames = 1000000;
+
 // Reads the file into `timeline`. On failure returns false and sets `error`
 // to a message naming the file and line.
 bool readTimeline(const char* path, Timeline& timeline, std::string& error);
+// The same from an open stream; `path` names it in messages.
+bool readTimeline(std::istream& in, const char* path, Timeline& timeline, std::string& error);
+// Frames at start, start + period, … up to end.
+uint64_t timelineFrameCount(const Timeline& timeline);
 
 // Key names accepted in events, with their virtual-key codes.
 struct KeyName {

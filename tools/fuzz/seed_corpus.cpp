@@ -3,6 +3,8 @@
 // every bit depth PNG allows, interlaced or not, with and without a gAMA
 // chunk and tRNS transparency, at power-of-two and odd sizes (the loader
 // scales those). The fuzzer mutates from here into the broken files.
+#include "tools/common/usage.h"
+
 #include <png.h>
 
 #include <cstdint>
@@ -128,10 +130,12 @@ std::string seedName(const Seed& seed)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: skavo-fuzz-seeds OUTDIR\n");
-        return 2;
-    }
+    const char usage[] =
+        "usage: skavo-fuzz-seeds OUTDIR\n"
+        "Writes the texture loader fuzzer's seed corpus, small valid PNG files, into OUTDIR.\n";
+    const int status = operandsOnly(argc, argv, "skavo-fuzz-seeds", usage);
+    if (status >= 0) return status;
+    if (argc != 2) return refuseUsage("skavo-fuzz-seeds", nullptr, usage);
     const std::string dir = argv[1];
     // Sizes: the smallest, a power of two, and odd sides to scale up.
     const int sizes[][2] = {{1, 1}, {8, 8}, {5, 3}};

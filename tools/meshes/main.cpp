@@ -2,6 +2,7 @@
 // OUTDIR/NAME.mtl, NAME being its MeshId (terrain.obj, upperHull.obj, …).
 // OUTDIR is created when missing.
 #include "obj_export.h"
+#include "tools/common/usage.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,12 +10,20 @@
 #include <filesystem>
 #include <system_error>
 
+namespace {
+
+const char usage[] =
+    "usage: skavo-meshes OUTDIR\n"
+    "Writes every built-in mesh as OUTDIR/NAME.obj with its NAME.mtl;\n"
+    "OUTDIR is created when missing.\n";
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: skavo-meshes OUTDIR\n");
-        return 2;
-    }
+    const int status = operandsOnly(argc, argv, "skavo-meshes", usage);
+    if (status >= 0) return status;
+    if (argc != 2) return refuseUsage("skavo-meshes", nullptr, usage);
     std::error_code error;
     std::filesystem::create_directories(argv[1], error);
     if (error) {

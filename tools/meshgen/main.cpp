@@ -3,11 +3,17 @@
 // declares each table with its size, so the catalogue's counts are constants
 // and the catalogue itself is constant-initialized read-only data.
 #include "gen_mesh.h"
+#include "tools/common/usage.h"
 
 #include <cstdio>
 #include <string>
 
 namespace {
+
+const char usage[] =
+    "usage: skavo-meshgen OUTPUT.cpp\n"
+    "Writes every built-in mesh as C++ tables into OUTPUT.cpp, with the\n"
+    "header that declares them beside it (OUTPUT.h).\n";
 
 // C++ has no empty arrays: a mesh not built yet gets one unused corner.
 size_t tableSize(const GenMesh& mesh) { return mesh.corners.empty() ? 1 : mesh.corners.size(); }
@@ -65,11 +71,11 @@ bool writeTables(const std::string& path, const std::string& header, const std::
 
 int main(int argc, char** argv)
 {
+    const int status = operandsOnly(argc, argv, "skavo-meshgen", usage);
+    if (status >= 0) return status;
     std::string output = argc == 2 ? argv[1] : "";
-    if (output.size() < 5 || output.compare(output.size() - 4, 4, ".cpp") != 0) {
-        std::fprintf(stderr, "usage: skavo-meshgen OUTPUT.cpp (OUTPUT.h is written beside it)\n");
-        return 2;
-    }
+    if (output.size() < 5 || output.compare(output.size() - 4, 4, ".cpp") != 0)
+        return refuseUsage("skavo-meshgen", nullptr, usage);
     std::vector<GenMesh> meshes;
     buildSceneMeshes(meshes);
     buildCraftMeshes(meshes);

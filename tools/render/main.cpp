@@ -20,6 +20,7 @@
 #include "app/shell.h"
 #include "render/frame.h"
 #include "render/resources.h"
+#include "tools/common/usage.h"
 #include "tools/flightlog/replay.h"
 #include "tools/flightlog/timeline.h"
 #include "tools/render/frame_png.h"
@@ -93,10 +94,7 @@ int parseArguments(int argc, char** argv, Options& options)
             optionsEnded = true;
             continue;
         }
-        if (word == "-h" || word == "--help") {
-            std::fputs(usage, stdout);
-            return 0;
-        }
+        if (isHelpOption(argv[i])) return showUsage(usage);
         std::string name = word, value;
         size_t equals = word.find('=');
         bool takesValue = false;
@@ -105,7 +103,7 @@ int parseArguments(int argc, char** argv, Options& options)
             value = word.substr(equals + 1);
         }
         takesValue = name == "--at" || name == "--every" || name == "--bpp" || name == "--data";
-        if (!takesValue) return badOption("unknown option '" + word + "'");
+        if (!takesValue) return refuseUsage("skavo-render", argv[i], usage);
         if (equals == std::string::npos) {
             if (i + 1 >= argc) return badOption(name + " needs a value");
             value = argv[++i];
@@ -129,7 +127,7 @@ int parseArguments(int argc, char** argv, Options& options)
         }
     }
     if (sawAt && sawEvery) return badOption("--at and --every cannot be used together");
-    if (operands.size() != 2) return badOption("expected TIMELINE and OUTDIR");
+    if (operands.size() != 2) return refuseUsage("skavo-render", nullptr, usage);
     options.timelinePath = operands[0];
     options.outDir = operands[1];
     return -1;

@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include "app/shell.h"
+#include "tools/common/usage.h"
 #include "tools/shellbench/bench.h"
 
 uint64_t nowNs()
@@ -117,10 +118,26 @@ bool runBareLoop(BenchRun& run)
 
 }  // namespace
 
+namespace {
+
+const char usage[] =
+    "usage: skavo-shellbench [SECONDS_PER_RUN]\n"
+    "Times the shell's loop presenting empty frames against a bare SDL\n"
+    "clear-and-swap loop on the display, SECONDS_PER_RUN each (default 4).\n";
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    double seconds = argc > 1 ? std::atof(argv[1]) : 4.0;
-    if (seconds <= 0.0) seconds = 4.0;
+    const int status = operandsOnly(argc, argv, "skavo-shellbench", usage);
+    if (status >= 0) return status;
+    double seconds = 4.0;
+    if (argc > 1) {
+        char* end = nullptr;
+        seconds = std::strtod(argv[1], &end);
+        if (argc > 2 || *end != '\0' || !(seconds > 0.0 && seconds < 3600.0))
+            return refuseUsage("skavo-shellbench", nullptr, usage);
+    }
     uint64_t durationNs = static_cast<uint64_t>(seconds * 1e9);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "skavo-shellbench: no display: %s\n", SDL_GetError());

@@ -3,9 +3,13 @@
 // Loads each file through the program's texture loader on a real GL
 // context and prints what GL holds, one line per file:
 //   FILE name=N w=W h=H alpha=0|1 levels=L texel0=R,G,B,A
-// or "FILE name=0" when the load failed. Exit status 1 when any file
-// failed, 2 on a usage error, 3 without a GL context.
+// or "FILE name=0 (WHY)" when the load failed, WHY being the loader's
+// reason. Exit status 1 when any file failed, 2 on a usage error, 3 without
+// a GL context.
 #include "render/png_loader.h"
+#include "render/resources.h"
+#include "tools/common/texture_files.h"
+#include "tools/common/usage.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -16,8 +20,21 @@
 
 namespace {
 
+const char usage[] =
+    "usage: skavo-texinfo [--solid|--alpha] [--gamma G] FILE...\n"
+    "Loads each PNG FILE through the program's texture loader and prints what\n"
+    "GL holds: texture name, size, alpha, mipmap levels and the first texel.\n"
+    "--solid drops the file's alpha, --alpha keeps it (the default); --gamma\n"
+    "sets the viewing gamma (0.6, as in the program).\n";
+
+// Only a context is needed, not a window anyone sees. Without a display SDL
+// would try Wayland first, whose library prints an error about its runtime
+// folder, before it settles on the off-screen driver (EGL on Mesa); asking
+// for that driver at once keeps the output clean. A driver the user chose
+// is kept.
 bool createContext()
 {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     SDL_Window* window = SDL_CreateWindow("skavo-texinfo", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     return window && SDL_GL_CreateContext(window);
@@ -26,7 +43,7 @@ bool createContext()
 void describe(const char* file, uint32_t name)
 {
     if (name == 0) {
-        std::printf("%s name=0\n", file);
+        std::printf("%s name=0 (%s)\n", file, pngLastError());
         return;
     }
     glBindTexture(GL_TEXTURE_2D, name);
@@ -45,44 +62,49 @@ void describe(const char* file, uint32_t name)
     std::free(texels);
 }
 
-int usage()
-{
-    std::fprintf(stderr, "usage: skavo-texinfo [--solid|--alpha] [--gamma G] FILE...\n");
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     int trans = pngAlpha;
     double gamma = 0.6;
+    for (int i = 1; i < argc; ++i)
+        if (isHelpOption(argv[i])) return showUsage(usage);
     int first = 1;
-    for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
+    for (; first < argc && isOption(argv[first]); ++first) {
         if (std::strcmp(argv[first], "--solid") == 0) {
             trans = pngSolid;
         } else if (std::strcmp(argv[first], "--alpha") == 0) {
             trans = pngAlpha;
-        } else if (std::strcmp(argv[first], "--gamma") == 0 && first + 1 < argc) {
+        } else if (std::strcmp(argv[first], "--gamma") == 0) {
             char* end = nullptr;
+            if (first + 1 == argc) return refuseUsage("skavo-texinfo", nullptr, usage);
             gamma = std::strtod(argv[++first], &end);
-            if (*end != '\0') return usage();
+            if (*end != '\0' || end == argv[first]) return refuseUsage("skavo-texinfo", nullptr, usage);
         } else {
-            return usage();
+            return refuseUsage("skavo-texinfo", argv[first], usage);
         }
     }
-    if (first == argc) return usage();
+    if (first == argc) return refuseUsage("skavo-texinfo", nullptr, usage);
     if (!createContext()) {
         std::fprintf(stderr, "skavo-texinfo: no GL context: %s\n", SDL_GetError());
         return 3;
     }
     pngSetViewingGamma(gamma);
     int failed = 0;
+    bool missing = false;
     for (int i = first; i < argc; ++i) {
         const uint32_t name = pngBind(argv[i], pngBuildMipmaps, trans, nullptr, GL_REPEAT, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
         describe(argv[i], name);
         failed += name == 0;
+        missing = missing || std::strcmp(pngLastError(), "missing") == 0;
     }
+    // The program's textures are usually named as it reads them, from the
+    // working directory: a missing file there most likely means the wrong folder.
+    char firstMissing[32];
+    if (missing && readableTextureFiles(firstMissing) == 0)
+        std::fprintf(stderr, "skavo-texinfo: the working directory holds none of the program's %d textures\n",
+                     textureFileCount);
     std::fflush(stdout);
     return failed ? 1 : 0;
 }

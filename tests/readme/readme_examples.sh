@@ -1,0 +1,127 @@
+#!/bin/bash
+# The README's examples, run as a reader would run them. The build is
+# installed with the README's own command into ~/.local of a scratch home;
+# then every example block (a fenced block whose first line starts with
+# "$ ") runs in an empty folder of its own with that bin/ on PATH, on a
+# private 800x600x16 screen. Its standard output must be the block's other
+# lines: "…" in a line stands for any text, a line of "…" alone for any
+# lines. Its standard error must be empty. (The benchmark runs shorter: see
+# below.) Last, the README's removal commands must leave no file and no
+# folder of SKAVO's own behind.
+#
+#   tests/readme/readme_examples.sh BUILD_DIR OUT_DIR [CMAKE]
+set -u
+build=$(cd "${1:?build folder}" && pwd)
+out=${2:?folder for results}
+cmake=${3:-cmake}
+mkdir -p "$out"
+readme="$(cd "$(dirname "$0")/../.." && pwd)/README.md"
+source "$(dirname "$0")/../e2e/shell_support.bash"
+
+# A scratch checkout as the README assumes one: the build in build/.
+export HOME="$work/home"
+repo="$work/repo"
+mkdir -p "$HOME" "$repo"
+ln -s "$build" "$repo/build"
+export PATH="$HOME/.local/bin:$(dirname "$cmake"):$PATH"
+
+# readme_line PATTERN: the one line of the README that holds PATTERN, with
+# the trailing comment cut off.
+readme_line() {
+    local found
+    found=$(grep -F -- "$1" "$readme")
+    [ "$(printf '%s\n' "$found" | grep -c .)" -eq 1 ] || fail "not exactly one README line holds '$1'"
+    sed 's/[[:space:]]*#.*//' <<<"$found"
+}
+
+install_command=$(readme_line 'cmake --install build --prefix ~/.local')
+(cd "$repo" && eval "$install_command") >"$work/install.log" 2>&1 ||
+    fail "$install_command: $(cat "$work/install.log")"
+
+# line_matches LINE PATTERN: PATTERN with "…" standing for any text.
+line_matches() {
+    awk -v s="$1" -v p="$2" 'BEGIN {
+        n = split(p, parts, "…")
+        if (n <= 1) exit !(s == p)
+        if (substr(s, 1, length(parts[1])) != parts[1]) exit 1
+        pos = length(parts[1]) + 1
+        for (k = 2; k < n; ++k) {
+            at = index(substr(s, pos), parts[k])
+            if (at == 0) exit 1
+            pos += at - 1 + length(parts[k])
+        }
+        last = parts[n]
+        exit !(length(s) - length(last) + 1 >= pos && substr(s, length(s) - length(last) + 1) == last)
+    }'
+}
+
+# output_matches ACTUAL_FILE EXPECTED_FILE
+output_matches() {
+    local -a actual expected
+    mapfile -t actual <"$1"
+    mapfile -t expected <"$2"
+    local i=0 j=0
+    while [ "$i" -lt "${#expected[@]}" ]; do
+        if [ "${expected[i]}" = "…" ]; then
+            i=$((i + 1))
+            if [ "$i" -eq "${#expected[@]}" ]; then return 0; fi
+            while [ "$j" -lt "${#actual[@]}" ] && ! line_matches "${actual[j]}" "${expected[i]}"; do j=$((j + 1)); done
+        fi
+        [ "$j" -lt "${#actual[@]}" ] || return 1
+        line_matches "${actual[j]}" "${expected[i]}" || return 1
+        i=$((i + 1))
+        j=$((j + 1))
+    done
+    [ "$j" -eq "${#actual[@]}" ]
+}
+
+# Every example block into $work/example.N.
+awk -v dir="$work" '
+    /^```/ { if (inside) { inside = 0; if (example) close(file) } else { inside = 1; first = 1; example = 0 } next }
+    inside && first { first = 0; if ($0 ~ /^\$ /) { example = 1; file = dir "/example." ++count } }
+    inside && example { print > file }
+' "$readme"
+examples=("$work"/example.*)
+[ -e "${examples[0]}" ] || fail "no example in the README"
+
+start_server 800x600x16
+failures=0
+for example in "${examples[@]}"; do
+    name=$(basename "$example")
+    first=$(sed -n 's/^\$ //p' "$example" | head -n1)
+    sed -n 's/^\$ //p' "$example" >"$work/$name.sh"
+    grep -v '^\$ ' "$example" >"$work/$name.expected"
+    # The benchmark's lines are what is checked, not its figures: 5 frames a
+    # scene instead of 300 keep the test short on a software renderer.
+    if grep -q 'skavo-bench' "$work/$name.sh"; then
+        sed -i '1i skavo-bench() { command skavo-bench --frames 5 --warmup 1 "$@"; }' "$work/$name.sh"
+        sed -i 's/ frames=300 / frames=5 /' "$work/$name.expected"
+    fi
+    mkdir -p "$work/$name.dir"
+    # The exit status is not shown in the README (skavo-texinfo's example ends
+    # with 1 for its missing file); a command that fails early stops the
+    # example, and its output then differs.
+    (cd "$work/$name.dir" && bash -e "$work/$name.sh") >"$out/$name.out" 2>"$out/$name.err"
+    if ! output_matches "$out/$name.out" "$work/$name.expected"; then
+        echo "FAIL: the output of '$first' is not the README's:" >&2
+        diff "$work/$name.expected" "$out/$name.out" >&2
+        failures=$((failures + 1))
+    elif [ -s "$out/$name.err" ]; then
+        echo "FAIL: '$first' wrote to standard error:" >&2
+        cat "$out/$name.err" >&2
+        failures=$((failures + 1))
+    else
+        echo "ok: $first"
+    fi
+done
+[ "$failures" -eq 0 ] || fail "$failures of ${#examples[@]} README examples differ"
+
+# The removal: the README's commands for ~/.local, in the scratch checkout.
+removal=$(awk '/^To remove/ { found = 1 } found && /^```sh/ { inside = 1; next } inside && /^```/ { exit } inside' "$readme")
+[ -n "$removal" ] || fail "no removal commands after 'To remove' in the README"
+(cd "$repo" && bash -e -c "$removal") >"$work/remove.log" 2>&1 || fail "the removal failed: $(cat "$work/remove.log")"
+left=$(find "$HOME/.local" -type f)
+[ -z "$left" ] || fail "the removal left files: $left"
+left=$(find "$HOME/.local" -path '*skavo*')
+[ -z "$left" ] || fail "the removal left folders: $left"
+echo "ok: ${#examples[@]} examples, install and removal"

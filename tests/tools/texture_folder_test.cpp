@@ -1,0 +1,97 @@
+// skavo-bench and skavo-texinfo read the program's textures from the working
+// directory. When it holds none of them, or only some, they say so on
+// standard error instead of drawing or describing nothing as if all was well.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A fresh folder holding links to the build's textures, all but those
+// named in `leaveOut` (every one when it is "*").
+std::string textureFolder(const std::string& name, const std::string& leaveOut)
+{
+    const fs::path folder = fs::path(testing::TempDir()) / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    if (leaveOut == "*") return folder;
+    for (const auto& entry : fs::directory_iterator(SKAVO_DATA_DIR)) {
+        const std::string file = entry.path().filename().string();
+        if (entry.path().extension() == ".png" && (" " + leaveOut + " ").find(" " + file + " ") == std::string::npos)
+            fs::create_symlink(entry.path(), folder / file);
+    }
+    return folder;
+}
+
+ToolRun runIn(const std::string& folder, const std::string& command)
+{
+    const std::string out = folder + "/../texture_folder_out.txt", err = folder + "/../texture_folder_err.txt";
+    const int raw = std::system(("cd '" + folder + "' && " + command + " >'" + out + "' 2>'" + err + "'").c_str());
+    ToolRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = readFile(out);
+    run.err = readFile(err);
+    return run;
+}
+
+TEST(TextureFolder, TexinfoSaysWhenTheFolderHoldsNoTexture)
+{
+    const std::string texinfo = SKAVO_TEXINFO;
+    const struct {
+        const char* leaveOut;
+        const char* errors;
+    } cases[] = {
+        {"*", "skavo-texinfo: the working directory holds none of the program's 69 textures\n"},
+        {"sun32.png", ""},  // the others are here: the right folder, one file gone
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leaveOut);
+        const ToolRun run = runIn(textureFolder("texinfo-folder", c.leaveOut), texinfo + " sun32.png");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "sun32.png name=0 (missing)\n");
+        EXPECT_EQ(run.err, c.errors);
+    }
+}
+
+TEST(TextureFolder, BenchNamesMissingTexturesAndFallsBackToTheBuild)
+{
+    const std::string bench = std::string(SKAVO_BENCH) + " --frames 1 --warmup 1 --scene empty";
+    const struct {
+        const char* leaveOut;
+        std::string errors;
+    } cases[] = {
+        {"logo.png txt-65.png", "skavo-bench: 2 of the 69 textures are missing (logo.png first); "
+                                "the scenes are drawn without them\n"},
+        {"*", "skavo-bench: no textures in the working directory; reading them from " SKAVO_DATA_DIR "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leaveOut);
+        const ToolRun run = runIn(textureFolder("bench-folder", c.leaveOut), bench);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.errors);
+        EXPECT_EQ(run.out.rfind("startup_ms=", 0), 0u) << run.out;
+        EXPECT_NE(run.out.find("\nscene=empty frames=1 "), std::string::npos) << run.out;
+    }
+}
+
+}  // namespace
