@@ -13,7 +13,7 @@ source "$(dirname "$0")/desktop_support.bash"
 
 manager=""
 other=""
-trap 'for p in "$program" "$other" "$manager"; do [ -n "$p" ] && kill -KILL "$p" 2>/dev/null; done; cleanup' EXIT
+trap 'exited=$?; for p in "$program" "$other" "$manager"; do [ -n "$p" ] && kill -KILL "$p" 2>/dev/null; done; (exit $exited); cleanup' EXIT
 
 start_desktop with
 openbox --sm-disable >"$work/openbox.log" 2>&1 &

@@ -5,7 +5,7 @@
 # shell_support.bash.
 
 # A program that hangs must not keep the shared clean-up waiting for it.
-trap 'if [ -n "$program" ]; then kill -KILL "$program" 2>/dev/null; fi; cleanup' EXIT
+trap 'exited=$?; if [ -n "$program" ]; then kill -KILL "$program" 2>/dev/null; fi; (exit $exited); cleanup' EXIT
 
 # xorg_config FILE MODES: writes a server configuration. MODES "with" gives
 # the dummy driver's usual list, 800x600 among it; "without" narrows the
@@ -60,9 +60,10 @@ current_mode() {
     xrandr --current | awk '/\*/ { print $1; exit }'
 }
 
-# wait_for_mode MODE SECONDS: until the screen shows MODE.
+# wait_for_mode MODE SECONDS: until the screen shows MODE (SECONDS times
+# the sanitized build's slowdown).
 wait_for_mode() {
-    for _ in $(seq $(( $2 * 20 ))); do
+    for _ in $(seq $(( $2 * 20 * slowdown ))); do
         [ "$(current_mode)" = "$1" ] && return 0
         sleep 0.05
     done
@@ -71,9 +72,10 @@ wait_for_mode() {
 
 # start_player_program: SKAVO in its data folder as a terminal starts it, in
 # a process group of its own (the group Ctrl+C signals); output to
-# $work/stdout, stderr.
+# $work/stdout, stderr; with Mesa's GL error reports on, like start_program.
 start_player_program() {
-    (cd "$build/data" && exec setsid "$build/skavo") >"$work/stdout" 2>"$work/stderr" &
+    check_gl_errors
+    (cd "$build/data" && MESA_DEBUG=1 exec setsid "$build/skavo") >"$work/stdout" 2>"$work/stderr" &
     program=$!
 }
 

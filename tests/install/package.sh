@@ -83,8 +83,7 @@ desktop-file-validate "$root/usr/share/applications/skavo.desktop" || fail "the 
 # screen: it finds the program and the textures from its own place.
 mkdir -p "$work/cwd"
 start_server 800x600x16
-(cd "$work/cwd" && exec "$root/usr/games/skavo") >"$work/stdout" 2>"$work/stderr" &
-program=$!
+start_program "$work/cwd" "$root/usr/games/skavo"
 wait_for_window
 wait_for_first_frame
 sleep 1
