@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes docs/flight.gif, the looping animation at the top of the README:
 # the flight of docs/flight.timeline drawn by skavo-render (every second
-# frame, 12.5 a second) and put together by ImageMagick at 480 × 360.
+# frame, 12.5 a second) and put together by ImageMagick at 400 × 300 in
+# 128 colours without dithering, which keeps the grainy terrain under the
+# 4 MiB that a README picture may weigh.
 # Builds what it needs into build/ first (SKAVO_BUILD=DIR for another
 # folder). Needs no display.
 set -euo pipefail
@@ -22,8 +24,8 @@ env -u DISPLAY "$build/tools/render/skavo-render" --every 2 --data "$build/data"
 # ImageMagick's own convert, by its Debian path, not whatever else is first
 # on PATH under that name.
 convert=${CONVERT:-/usr/bin/convert}
-"$convert" -delay 8 -loop 0 "$work"/frames/frame-*.png -resize 480x360 \
-  -dither FloydSteinberg -colors 192 -layers OptimizeTransparency "$work/flight.gif"
+"$convert" -delay 8 -loop 0 "$work"/frames/frame-*.png -resize 400x300 \
+  -colors 128 -dither None -layers Optimize "$work/flight.gif"
 size=$(stat -c %s "$work/flight.gif")
 if [ "$size" -gt "$limit" ]; then
   echo "flight.gif would be $size bytes, more than 4 MiB" >&2
