@@ -48,7 +48,7 @@ stray=$(grep -v '/$' "$work/contents" |
 
 # lintian's own verdict: it fails on an error or a warning; informational
 # tags are shown, not held against the package.
-lintian --info --pedantic --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1
+lintian --display-info --pedantic --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1
 verdict=$?
 cp "$work/lintian.log" "$out/lintian.txt"
 cat "$work/lintian.log"
