@@ -65,8 +65,9 @@ void releaseLostWindow()
 bool ensureVideo()
 {
     if (videoReady) return true;
-    // A message box must not minimise the full-screen window behind it.
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A full-screen window that loses the focus to another window minimises,
+    // which gives the desktop its own mode back until the player returns.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
     // A desktop display or none: no console or off-screen stand-in, and no
     // Wayland probe (which complains aloud) unless a Wayland display is set.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");

@@ -22,9 +22,15 @@ Watch watch;
 bool aboutMissingWindow(const XErrorEvent* error)
 {
     bool missing = error->error_code == BadWindow || error->error_code == BadDrawable;
-    if (watch.window == 0 || error->resourceid != watch.window || !missing) return false;
-    watch.lost = 1;
-    return true;
+    if (!missing) return false;
+    if (watch.window != 0 && error->resourceid == watch.window) {
+        watch.lost = 1;
+        return true;
+    }
+    // Once it is gone, SDL's leaving full-screen asks about the window's
+    // parent, which it could not look up (an id left unset), and the error
+    // names that id instead.
+    return watch.lost != 0;
 }
 
 // Above SDL's handler while the program runs: SDL's handler gives the

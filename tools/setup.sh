@@ -18,6 +18,8 @@ packages=(
   xfonts-base                             # the X fonts a message box draws its text with
   libx11-dev libxdamage-dev libxfixes-dev libxtst-dev  # asking the X server in those tests
   clang libclang-rt-14-dev                # fuzzing
+  xserver-xorg-core xserver-xorg-video-dummy openbox x11-xserver-utils  # a real desktop: RandR modes, a window manager
+  dpkg-dev file lintian man-db mandoc appstream  # the Debian package and its checks
   apitrace                                # tracing the program's GL stream in tests
 )
 
