@@ -16,9 +16,10 @@
 # Passes when the program never dies, makes no GL error (it runs with
 # MESA_DEBUG=1, see tests/e2e/shell_support.bash), its memory levels off and
 # it exits 0 after Escape. Memory levels off when the resident size over the
-# last third of the run grows by no more than allowed_kib_per_min: the
-# least-squares slope of the samples taken in that third, once the largest
-# single rise between two samples there is set aside.
+# last third of the run grows by no more than allowed_bytes_per_frame for
+# each frame drawn there (allowed_kib_per_min when the frames could not be
+# counted): the least-squares slope of the samples taken in that third, once
+# the largest single rise between two samples there is set aside.
 # Why the last third replays the tour: the GL driver grows whenever play
 # meets a situation it has not drawn before, in steps of a few hundred KiB,
 # and random play keeps meeting new ones for minutes (a clean one-minute run
@@ -42,6 +43,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${2:-$root/build}" && pwd) || exit 2
 seed=${SKAVO_SEED:-1}
 allowed_kib_per_min=16
+# Half the smallest leak the run must catch (100 bytes a frame): a clean
+# 150 s run on an idle two-core machine grows about 20 bytes a frame in its
+# last third, the heap settling in steps of a few KiB.
+allowed_bytes_per_frame=50
 
 if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -lt 30 ]; then
   echo "FAIL: SECONDS must be a whole number of at least 30, not '$seconds'" >&2
@@ -250,8 +255,9 @@ third_s=$(( (end_ms - third_ms) / 1000 ))
 per_frame=$(awk -v s="$slope" -v f="${frames:-0}" -v d="$third_s" 'BEGIN { printf "%.0f", (f > 0 ? s * 1024 * d / 60 / f : 0) }')
 figures="$count samples; rss first ${first} KiB, last ${last} KiB, max ${max} KiB;"
 figures+=" growth over the last third ($third_count samples from $(( third_ms / 1000 )) s) ${slope} KiB/min"
-figures+=" setting aside its largest rise of ${step} KiB (${raw_slope} KiB/min with it; allowed ${allowed_kib_per_min}),"
-figures+=" ${per_frame} bytes a frame at ${frames:-?} frames in ${third_s} s;"
+figures+=" setting aside its largest rise of ${step} KiB (${raw_slope} KiB/min with it),"
+figures+=" ${per_frame} bytes a frame at ${frames:-?} frames in ${third_s} s (allowed ${allowed_bytes_per_frame},"
+figures+=" or ${allowed_kib_per_min} KiB/min where no frame was counted);"
 figures+=" $actions input actions; exit code $status"
 # Leaked blocks first fill the heap's free space, so a small leak needs a
 # few hundred frames before the resident size shows it: at 100 bytes a frame
@@ -262,5 +268,11 @@ fi
 
 check_gl_errors
 if [ "$status" -ne 0 ]; then fail "$figures"; fi
-awk -v a="$slope" -v b="$allowed_kib_per_min" 'BEGIN { exit !(a <= b) }' || fail "memory still growing: $figures"
+# Judged per frame where the frames were counted: a leak grows with the
+# frames drawn, so the same allowance holds on a fast machine and a busy one.
+if [ "${frames:-0}" -gt 0 ]; then
+  [ "$per_frame" -le "$allowed_bytes_per_frame" ] || fail "memory still growing: $figures"
+else
+  awk -v a="$slope" -v b="$allowed_kib_per_min" 'BEGIN { exit !(a <= b) }' || fail "memory still growing: $figures"
+fi
 echo "PASS: $figures"
