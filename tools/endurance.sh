@@ -14,26 +14,22 @@
 # seed is printed, so a failing run can be replayed).
 #
 # Passes when the program never dies, makes no GL error (it runs with
-# MESA_DEBUG=1, see tests/e2e/shell_support.bash), its memory levels off and
-# it exits 0 after Escape. Memory levels off when the resident size over the
-# last third of the run grows by no more than allowed_bytes_per_frame for
-# each frame drawn there (allowed_kib_per_min when the frames could not be
-# counted): the least-squares slope of the samples taken in that third, once
-# the largest single rise between two samples there is set aside.
+# MESA_DEBUG=1, see tests/e2e/shell_support.bash), its heap levels off and it
+# exits 0 after Escape. The heap levels off when its live bytes over the
+# last third of the run grow by no more than allowed_bytes_per_frame:
+# sampled at the end of each tour played in that third (see the main loop),
+# the median of the growth from one tour's end to the next, per frame drawn
+# in between, so that a one-off step of the GL driver does not count.
+# The live bytes come from skavo-heapmeter (tools/heapmeter), preloaded into
+# the program: every allocation of the process counted, written down at the
+# end of every 4th frame. The resident size is sampled every second too and
+# printed, but it cannot judge a small leak: new blocks first fill the
+# heap's free holes and the driver grows it in steps of hundreds of KiB, so
+# a clean run and one leaking 100 bytes a frame looked alike for minutes.
 # Why the last third replays the tour: the GL driver grows whenever play
-# meets a situation it has not drawn before, in steps of a few hundred KiB,
-# and random play keeps meeting new ones for minutes (a clean one-minute run
-# grew 1 to 3 MiB in its last 20 s, as much as a leak). Replaying what was
-# already drawn leaves the driver nothing new, while a leak per frame or per
-# action goes on growing: 100 bytes a frame is over 16 KiB a minute from
-# three frames a second, over 250 KiB at the 40 or so of an idle two-core
-# machine, and the leaked blocks split the heap so that it grows by more.
-# The largest rise is set aside for the driver finishing a step as the
-# replay begins.
-# About sixty samples fall in each third (one a second in runs of up to
-# three minutes: a one-minute run has twenty in its last third). The frames
-# drawn in the last third are counted too, to say what the growth is per
-# frame.
+# meets a situation it has not drawn before, and random play keeps meeting
+# new ones for minutes. Replaying what was already drawn leaves the driver
+# nothing new, while a leak per frame or per action goes on growing.
 #
 # Ends with a line starting "PASS:" or "FAIL:"; the exit code says the same.
 set -uo pipefail
@@ -42,10 +38,7 @@ seconds=${1:?usage: tools/endurance.sh SECONDS [BUILD_DIR]}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${2:-$root/build}" && pwd) || exit 2
 seed=${SKAVO_SEED:-1}
-allowed_kib_per_min=16
-# Half the smallest leak the run must catch (100 bytes a frame): a clean
-# 150 s run on an idle two-core machine grows about 20 bytes a frame in its
-# last third, the heap settling in steps of a few KiB.
+# Half the smallest leak the run must catch (100 bytes a frame).
 allowed_bytes_per_frame=50
 
 if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -lt 30 ]; then
@@ -56,6 +49,8 @@ fi
 # About sixty samples in each third of the run, one a second at most often.
 sample_every_ms=$(( seconds * 1000 / 180 ))
 [ "$sample_every_ms" -ge 1000 ] || sample_every_ms=1000
+meter="$build/tools/heapmeter/skavo-heapmeter.so"
+[ -f "$meter" ] || { echo "FAIL: no heap meter $meter" >&2; exit 2; }
 
 # The display, the program and waiting for its window are the end-to-end
 # tests' own; only failing says more here.
@@ -187,6 +182,7 @@ echo "endurance: seed=$seed seconds=$seconds build=$build"
 
 start_server 800x600x16
 start_ms=0
+run_under=(env LD_PRELOAD="$meter" SKAVO_HEAP_LOG="$work/heap")
 start_program
 wait_for_window
 xdotool windowfocus --sync "$window" 2>/dev/null || true
@@ -200,20 +196,20 @@ sampler &
 sampler_pid=$!
 end_ms=$(( seconds * 1000 ))
 third_ms=$(( end_ms * 2 / 3 ))
-# Frames drawn in the last third, counted by the X server, to give the
-# growth per frame as well.
-frames_pid=""
 while :; do
   t=$(now_ms)
   [ "$t" -lt "$end_ms" ] || break
   alive || { release_all; fail "the program died after $(( t / 1000 )) s with exit code $status"; }
-  if [ -z "$frames_pid" ] && [ "$t" -ge "$third_ms" ]; then
-    "$probe" presents "$window" $(( end_ms - t )) >"$work/frames" 2>/dev/null &
-    frames_pid=$!
-  fi
   if [ "$t" -ge "$third_ms" ]; then
     release_all
     tour
+    # Each tour ends where it began; the least the heap holds over a moment
+    # at rest there is comparable from one tour to the next, where samples
+    # taken mid-tour swing by megabytes with what the driver is drawing.
+    rest_from=$(wc -l <"$work/heap")
+    sleep 1
+    awk -v from="$rest_from" 'NR > from && (m == "" || $2 < m) { m = $2; f = $1 } END { if (m != "") print f, m }' \
+      "$work/heap" >>"$work/tour_ends"
     continue
   fi
   release_due "$t"
@@ -222,7 +218,6 @@ while :; do
 done
 release_all
 alive || fail "the program died after $(( $(now_ms) / 1000 )) s with exit code $status"
-if [ -n "$frames_pid" ]; then wait "$frames_pid"; fi
 kill "$sampler_pid" 2>/dev/null
 wait "$sampler_pid" 2>/dev/null
 
@@ -230,49 +225,36 @@ xdotool key Escape
 for _ in $(seq 600); do alive || break; sleep 0.05; done
 if [ -n "$program" ]; then fail "the program was still running 30 s after Escape"; fi
 
-# The figures: first, last and largest sample; the growth over the last
-# third, in KiB a minute, fitted to its samples by least squares, and what
-# that is per frame drawn then.
+# The figures: first, last and largest resident size; the heap's growth
+# over the last third in bytes per frame.
 read -r count first last max < <(awk 'NR == 1 { f = $2 } { if ($2 > m) m = $2; l = $2 } END { print NR, f, l, m }' "$work/samples")
-# Over the last third's samples: slope(SKIP) is their least-squares slope in
-# KiB a minute with the rise up to sample SKIP taken out of it and of every
-# later sample (0: none), and rise the largest rise from one to the next.
-read -r third_count raw_slope step slope < <(awk -v from="$third_ms" '
-  function slope(skip,   i, x, y, lift, sx, sy, sxx, sxy, d) {
-    for (i = 1; i <= n; i++) {
-      if (i == skip) lift = r[i] - r[i - 1]
-      x = t[i] / 60000; y = r[i] - lift
-      sx += x; sy += y; sxx += x * x; sxy += x * y
+# Over the heap samples at the ends of the last third's tours (FRAMES
+# BYTES): the growth from each tour's end to the next in bytes a frame, and
+# their median, which a one-off step of the driver between two tours does
+# not move while a leak shows in every one of them; also the largest step.
+read -r third_count frames step slope < <(awk '
+  { n++; f[n] = $1; r[n] = $2 }
+  END {
+    for (i = 2; i <= n; i++) {
+      if (f[i] > f[i - 1]) { m++; g[m] = (r[i] - r[i - 1]) / (f[i] - f[i - 1]) }
+      if (r[i] - r[i - 1] > rise) rise = r[i] - r[i - 1]
     }
-    d = n * sxx - sx * sx
-    return (n >= 2 && d > 0) ? (n * sxy - sx * sy) / d : 0
-  }
-  $1 >= from { n++; t[n] = $1; r[n] = $2; if (n > 1 && $2 - r[n - 1] > rise) { rise = $2 - r[n - 1]; at = n } }
-  END { printf "%d %.1f %d %.1f\n", n, slope(0), rise, slope(at) }' "$work/samples")
-[ "$third_count" -ge 5 ] || fail "only $third_count memory samples in the last third of the run"
-frames=$(cat "$work/frames" 2>/dev/null)
-third_s=$(( (end_ms - third_ms) / 1000 ))
-per_frame=$(awk -v s="$slope" -v f="${frames:-0}" -v d="$third_s" 'BEGIN { printf "%.0f", (f > 0 ? s * 1024 * d / 60 / f : 0) }')
-figures="$count samples; rss first ${first} KiB, last ${last} KiB, max ${max} KiB;"
-figures+=" growth over the last third ($third_count samples from $(( third_ms / 1000 )) s) ${slope} KiB/min"
-figures+=" setting aside its largest rise of ${step} KiB (${raw_slope} KiB/min with it),"
-figures+=" ${per_frame} bytes a frame at ${frames:-?} frames in ${third_s} s (allowed ${allowed_bytes_per_frame},"
-figures+=" or ${allowed_kib_per_min} KiB/min where no frame was counted);"
-figures+=" $actions input actions; exit code $status"
-# Leaked blocks first fill the heap's free space, so a small leak needs a
-# few hundred frames before the resident size shows it: at 100 bytes a frame
-# a run on a machine too busy for 10 frames a second says nothing about it.
-if [ "${frames:-0}" -lt $(( 10 * third_s )) ]; then
-  figures+="; NOTE: under 10 frames a second in the last third, too few for a leak of 100 bytes a frame to be sure to show"
-fi
+    for (i = 2; i <= m; i++) for (j = i; j > 1 && g[j] < g[j - 1]; j--) { x = g[j]; g[j] = g[j - 1]; g[j - 1] = x }
+    median = m == 0 ? 0 : (m % 2 ? g[(m + 1) / 2] : (g[m / 2] + g[m / 2 + 1]) / 2)
+    printf "%d %d %d %.1f\n", n, (n ? f[n] - f[1] : 0), rise, median
+  }' "$work/tour_ends" 2>/dev/null)
+[ "${third_count:-0}" -ge 5 ] || fail "only ${third_count:-0} tours ended in the last third of the run"
+heap_first=$(awk 'NR == 1 { print $2 }' "$work/heap")
+heap_last=$(awk 'END { print $2 }' "$work/heap")
+figures="rss first ${first} KiB, last ${last} KiB, max ${max} KiB ($count samples);"
+figures+=" heap live first ${heap_first} bytes, last ${heap_last} bytes;"
+figures+=" its growth over the last third ($third_count tour ends over $frames frames from $(( third_ms / 1000 )) s)"
+figures+=" a median ${slope} bytes a frame from one tour's end to the next (allowed ${allowed_bytes_per_frame};"
+figures+=" largest step ${step} bytes); $actions input actions; exit code $status"
 
 check_gl_errors
 if [ "$status" -ne 0 ]; then fail "$figures"; fi
-# Judged per frame where the frames were counted: a leak grows with the
-# frames drawn, so the same allowance holds on a fast machine and a busy one.
-if [ "${frames:-0}" -gt 0 ]; then
-  [ "$per_frame" -le "$allowed_bytes_per_frame" ] || fail "memory still growing: $figures"
-else
-  awk -v a="$slope" -v b="$allowed_kib_per_min" 'BEGIN { exit !(a <= b) }' || fail "memory still growing: $figures"
-fi
+# Judged per frame: a leak grows with the frames drawn, so the same
+# allowance holds on a fast machine and a busy one.
+awk -v a="$slope" -v b="$allowed_bytes_per_frame" 'BEGIN { exit !(a <= b) }' || fail "heap still growing: $figures"
 echo "PASS: $figures"

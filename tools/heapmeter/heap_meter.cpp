@@ -1,0 +1,107 @@
+// Preloaded into the program by the endurance run (LD_PRELOAD), this counts
+// the bytes the heap has live: every allocation and release of the process,
+// the GL driver's included, by the C library's own size of each block. At
+// the end of every 4th presented frame it appends "FRAMES BYTES" to the
+// file named by SKAVO_HEAP_LOG. Sampled at frame ends, the driver's
+// per-frame work is always in the same state, so the count climbs only with
+// what stays allocated: a leak of 100 bytes a frame is a straight line of
+// slope 100, where the resident size cannot show it for minutes.
+//
+// The allocation functions forward to the C library's own entry points, so
+// nothing here needs the dynamic linker while an allocation is under way.
+#include <atomic>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* block, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+void __libc_free(void* block);
+}
+
+namespace {
+
+std::atomic<long long> liveBytes{0};
+
+void* counted(void* block)
+{
+    if (block) liveBytes += static_cast<long long>(malloc_usable_size(block));
+    return block;
+}
+
+void uncount(void* block)
+{
+    if (block) liveBytes -= static_cast<long long>(malloc_usable_size(block));
+}
+
+struct Meter {
+    int file = -1;
+    unsigned long frames = 0;
+    void (*swap)(void*) = nullptr;
+};
+Meter meter;
+
+void writeSample()
+{
+    if (meter.file < 0) {
+        const char* path = std::getenv("SKAVO_HEAP_LOG");
+        if (!path) return;
+        meter.file = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (meter.file < 0) return;
+    }
+    char line[64];
+    int length = std::snprintf(line, sizeof line, "%lu %lld\n", meter.frames, liveBytes.load());
+    if (length > 0 && write(meter.file, line, static_cast<size_t>(length)) < 0) return;
+}
+
+}  // namespace
+
+extern "C" {
+
+void* malloc(size_t size) { return counted(__libc_malloc(size)); }
+void* calloc(size_t count, size_t size) { return counted(__libc_calloc(count, size)); }
+void* memalign(size_t alignment, size_t size) { return counted(__libc_memalign(alignment, size)); }
+void* aligned_alloc(size_t alignment, size_t size) { return counted(__libc_memalign(alignment, size)); }
+void* valloc(size_t size) { return counted(__libc_memalign(static_cast<size_t>(sysconf(_SC_PAGESIZE)), size)); }
+
+int posix_memalign(void** result, size_t alignment, size_t size)
+{
+    void* block = __libc_memalign(alignment, size);
+    if (!block) return 12;  // ENOMEM
+    *result = counted(block);
+    return 0;
+}
+
+void* realloc(void* block, size_t size)
+{
+    size_t before = block ? malloc_usable_size(block) : 0;
+    void* moved = __libc_realloc(block, size);
+    if (moved) {
+        liveBytes += static_cast<long long>(malloc_usable_size(moved)) - static_cast<long long>(before);
+    } else if (size == 0) {
+        liveBytes -= static_cast<long long>(before);
+    }
+    return moved;
+}
+
+void free(void* block)
+{
+    uncount(block);
+    __libc_free(block);
+}
+
+void SDL_GL_SwapWindow(void* window)
+{
+    if (!meter.swap) meter.swap = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
+    if (meter.swap) meter.swap(window);
+    if (++meter.frames % 4 == 0) writeSample();
+}
+
+}
