@@ -155,3 +155,52 @@ difference() {
         sed 's/.*(\(.*\))/\1/'
 }
 atLeast() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
+
+# The start-up failure boxes of a display without the 800x600 mode, in the
+# order they must appear.
+expected_boxes=(
+    "Didn't find good fullscreen mode"
+    "Failed to Create OpenGL Rendering Context."
+    "Couldn't Create Window"
+)
+
+# record_texts: every string any client draws, as the X server receives it,
+# into $work/texts; the recorder's process is $recorder.
+record_texts() {
+    "$probe" texts >"$work/texts" 2>"$work/probe.log" &
+    recorder=$!
+    for _ in $(seq 100); do grep -q '^recording$' "$work/texts" 2>/dev/null && break; sleep 0.05; done
+    grep -q '^recording$' "$work/texts" || fail "cannot record drawn text: $(cat "$work/probe.log")"
+    printf '%s\n' "${expected_boxes[@]}" >"$work/expected"
+}
+
+# The boxes are drawn in the order they are shown, text and OK button alike.
+# Under load the recording sometimes holds the start of a box's text as a
+# string of its own (a redraw cut short); only whole texts count as boxes.
+drawn_texts() { grep -v -x -e recording -e OK "$work/texts"; }
+shown_messages() { drawn_texts | grep -x -F -f "$work/expected" | uniq; }
+
+# wait_for_box INDEX: until box INDEX (from 0) is drawn, in its words.
+wait_for_box() {
+    local index=$1 message=${expected_boxes[$1]} drawn
+    for _ in $(seq $(( 200 * slowdown ))); do
+        [ "$(shown_messages | wc -l)" -gt "$index" ] && break
+        kill -0 "$program" 2>/dev/null || fail "the program ended before box $((index + 1))"
+        sleep 0.05
+    done
+    drawn=$(shown_messages | sed -n "$((index + 1))p")
+    [ "$drawn" = "$message" ] || fail "box $((index + 1)) says '$drawn', not '$message'"
+}
+
+# click_box INDEX: the box shown, centred on the screen and captioned SKAVO,
+# dismissed with a click on OK at the middle of its bottom edge; the first
+# one is photographed as $out/first-box.png.
+click_box() {
+    local index=$1 line width height x y
+    line=$(xwininfo -root -tree | grep -E '^ +0x[0-9a-f]+ "SKAVO"' | head -n1)
+    [ -n "$line" ] || fail "no window for box $((index + 1))"
+    read -r width height x y < <(sed -E 's/.* ([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+) .*/\1 \2 \3 \4/' <<<"$line")
+    [ "$width" -lt 1024 ] || fail "box $((index + 1)) is a full-screen window: $line"
+    [ "$index" -ne 0 ] || import -window root "$out/first-box.png"
+    xdotool mousemove $((x + width / 2)) $((y + height - 28)) click 1
+}
