@@ -3,7 +3,8 @@
 # the flight of docs/flight.timeline drawn by skavo-render (every second
 # frame, 12.5 a second) and put together by ImageMagick at 400 × 300 in
 # 128 colours without dithering, which keeps the grainy terrain under the
-# 4 MiB that a README picture may weigh.
+# 4 MiB that a README picture may weigh. Also the still picture beside it,
+# docs/skavo.png: the last frame of docs/still.timeline.
 # Builds what it needs into build/ first (SKAVO_BUILD=DIR for another
 # folder). Needs no display.
 set -euo pipefail
@@ -33,3 +34,8 @@ if [ "$size" -gt "$limit" ]; then
 fi
 mv "$work/flight.gif" "$out"
 echo "docs/flight.gif: $(ls "$work"/frames | wc -l) frames, $size bytes"
+
+env -u DISPLAY "$build/tools/render/skavo-render" --at 3160 --data "$build/data" \
+  "$root/docs/still.timeline" "$work/still"
+mv "$work/still/frame-003160.png" "$root/docs/skavo.png"
+echo "docs/skavo.png: docs/still.timeline at 3160 ms"
