@@ -20,7 +20,7 @@ packages=(
   clang libclang-rt-14-dev                # fuzzing
   xserver-xorg-core xserver-xorg-video-dummy openbox x11-xserver-utils  # a real desktop: RandR modes, a window manager
   dpkg-dev file lintian man-db mandoc appstream  # the Debian package and its checks
-  apitrace                                # tracing the program's GL stream in tests
+  apitrace python3                        # tracing the program's GL stream in tests, and reading the trace
 )
 
 missing=()
