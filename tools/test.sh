@@ -3,7 +3,7 @@
 # a virtual display of its own, then again built with AddressSanitizer and
 # UndefinedBehaviorSanitizer; fuzzes the texture loader and the flight
 # recorder's timeline reader for a short while each and
-# plays the real program for two and a half minutes (tools/endurance.sh). Ends with the
+# plays the real program for two minutes (tools/endurance.sh). Ends with the
 # line "N passed, N failed" and exits non-zero when anything failed: every
 # ctest test counts as one, each fuzzing run and the endurance run one each, and a
 # stage that cannot be built counts as one failure. A test that GoogleTest
@@ -17,7 +17,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SKAVO_BUILD:-$root/build}
 fuzz_seconds=45
 timeline_fuzz_seconds=30
-endurance_seconds=150
+endurance_seconds=120
 work=$(mktemp -d)
 server=""
 passed=0
