@@ -61,13 +61,6 @@ RgbPicture differencePicture(const RgbPicture& expected, const RgbPicture& actua
     return out;
 }
 
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string shellQuoted(const std::string& text)
 {
@@ -79,13 +72,8 @@ std::string shellQuoted(const std::string& text)
 ToolRun runRender(const std::string& arguments, const std::string& environment)
 {
     std::string base = std::string(SKAVO_BINARY_DIR) + "/render_" + std::to_string(getpid());
-    std::string command = "env -u DISPLAY " + environment + " " + shellQuoted(SKAVO_RENDER) + " " + arguments + " >" +
-                          shellQuoted(base + ".out") + " 2>" + shellQuoted(base + ".err");
-    int raw = std::system(command.c_str());
-    ToolRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = readText(base + ".out");
-    run.err = readText(base + ".err");
+    std::string command = "env -u DISPLAY " + environment + " " + shellQuoted(SKAVO_RENDER) + " " + arguments;
+    ToolRun run = runCommand(command, base + ".out", base + ".err");
     std::remove((base + ".out").c_str());
     std::remove((base + ".err").c_str());
     return run;

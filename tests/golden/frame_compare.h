@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/tool_run.h"
+
 struct RgbPicture {
     int width = 0;
     int height = 0;
@@ -23,13 +25,8 @@ long countDifferingPixels(const RgbPicture& a, const RgbPicture& b, int step);
 // with every pixel differing by more than step in magenta.
 RgbPicture differencePicture(const RgbPicture& expected, const RgbPicture& actual, int step);
 
-struct ToolRun {
-    int status = -1;
-    std::string out, err;
-};
 // Runs skavo-render with the given shell-quoted arguments and DISPLAY
 // unset and the environment assignments given (NAME=VALUE ...); both
 // outputs are kept.
 ToolRun runRender(const std::string& arguments, const std::string& environment = "");
 std::string shellQuoted(const std::string& text);
-std::string readText(const std::string& path);

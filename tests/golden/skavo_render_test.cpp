@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -34,17 +36,18 @@ std::string shortTimeline()
 std::string freshDir(const std::string& name)
 {
     std::string dir = work + "/" + name;
-    std::system(("rm -rf " + shellQuoted(dir)).c_str());
+    std::filesystem::remove_all(dir);
     return dir;
 }
 
 std::vector<std::string> listDir(const std::string& dir)
 {
     std::vector<std::string> names;
-    std::string listing = work + "/listing.txt";
-    std::system(("ls -A " + shellQuoted(dir) + " >" + shellQuoted(listing)).c_str());
-    std::ifstream in(listing);
-    for (std::string name; std::getline(in, name);) names.push_back(name);
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, missing)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -161,9 +164,13 @@ TEST(SkavoRender, CountsTheTexturesItCouldNotLoadAndStillDraws)
 {
     std::string timeline = shellQuoted(shortTimeline());
     std::string partial = freshDir("partial-data");
-    std::system(("mkdir -p " + shellQuoted(partial) + " && ln -s " + shellQuoted(data) + "/*.png " + shellQuoted(partial) +
-                 " && rm " + shellQuoted(partial + "/logo.png") + " " + shellQuoted(partial + "/txt-65.png"))
-                    .c_str());
+    std::filesystem::create_directories(partial);
+    for (const auto& entry : std::filesystem::directory_iterator(data)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() == ".png" && name != "logo.png" && name != "txt-65.png") {
+            std::filesystem::create_symlink(entry.path(), partial + "/" + name);
+        }
+    }
     std::string empty = freshDir("empty-data");
     mkdir(empty.c_str(), 0777);
     struct Case {
@@ -196,7 +203,7 @@ TEST(SkavoRender, SameBytesEveryRunAndTheColourDepthAsked)
     ToolRun run = runRender("--bpp 16 --at 1240 --data " + shellQuoted(data) + " " + timeline + " " + shellQuoted(shallow));
     ASSERT_EQ(run.status, 0) << run.err;
     for (const char* name : {"/frame-001000.png", "/frame-001240.png"})
-        EXPECT_EQ(readText(first + name), readText(second + name)) << name;
+        EXPECT_EQ(readFile(first + name), readFile(second + name)) << name;
 
     auto levels = [](const RgbPicture& picture, int channel) {
         std::set<int> seen;

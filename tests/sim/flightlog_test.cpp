@@ -12,32 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "support/tool_run.h"
+
 namespace {
 
-struct RecorderRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using RecorderRun = ToolRun;
 
 RecorderRun runRecorder(const std::string& arguments)
 {
     std::string dir = ::testing::TempDir();
-    std::string out = dir + "flightlog_out.csv", err = dir + "flightlog_err.txt";
-    std::string command = "'" SKAVO_FLIGHTLOG "' " + arguments + " >'" + out + "' 2>'" + err + "'";
-    int raw = std::system(command.c_str());
-    RecorderRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = readFile(out);
-    run.err = readFile(err);
-    return run;
+    return runCommand("'" SKAVO_FLIGHTLOG "' " + arguments, dir + "flightlog_out.csv", dir + "flightlog_err.txt");
 }
 
 std::string fixture(const char* name)

@@ -10,22 +10,11 @@
 #include <sstream>
 #include <string>
 
+#include "support/tool_run.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-struct ToolRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A fresh folder holding links to the build's textures, all but those
 // named in `leaveOut` (every one when it is "*").
@@ -45,13 +34,8 @@ std::string textureFolder(const std::string& name, const std::string& leaveOut)
 
 ToolRun runIn(const std::string& folder, const std::string& command)
 {
-    const std::string out = folder + "/../texture_folder_out.txt", err = folder + "/../texture_folder_err.txt";
-    const int raw = std::system(("cd '" + folder + "' && " + command + " >'" + out + "' 2>'" + err + "'").c_str());
-    ToolRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = readFile(out);
-    run.err = readFile(err);
-    return run;
+    return runCommand("cd '" + folder + "' && " + command, folder + "/../texture_folder_out.txt",
+                      folder + "/../texture_folder_err.txt");
 }
 
 TEST(TextureFolder, TexinfoSaysWhenTheFolderHoldsNoTexture)

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/tool_run.h"
+
 namespace {
 
 struct Tool {
@@ -33,32 +35,19 @@ const Tool tools[] = {
     {"skavo-render", SKAVO_RENDER, "one.timeline"},
 };
 
-struct ToolRun {
-    int status = -1;
-    std::string out, err;
+struct CliRun : ToolRun {
     bool folderEmpty = false;
 };
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-ToolRun runTool(const Tool& tool, const std::string& arguments)
+CliRun runTool(const Tool& tool, const std::string& arguments)
 {
     const std::string scratch = testing::TempDir() + "tool_cli";
     std::filesystem::remove_all(scratch);
     std::filesystem::create_directories(scratch + "/cwd");
-    const std::string command = "cd '" + scratch + "/cwd' && env -u DISPLAY -u WAYLAND_DISPLAY '" + tool.path +
-                                "' " + arguments + " >'" + scratch + "/out' 2>'" + scratch + "/err'";
-    const int raw = std::system(command.c_str());
-    ToolRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = readFile(scratch + "/out");
-    run.err = readFile(scratch + "/err");
+    const std::string command =
+        "cd '" + scratch + "/cwd' && env -u DISPLAY -u WAYLAND_DISPLAY '" + tool.path + "' " + arguments;
+    CliRun run;
+    static_cast<ToolRun&>(run) = runCommand(command, scratch + "/out", scratch + "/err");
     run.folderEmpty = std::filesystem::is_empty(scratch + "/cwd");
     return run;
 }
@@ -70,14 +59,14 @@ TEST(ToolCommandLine, HelpOnStandardOutputErrorsOnStandardError)
     for (const Tool& tool : tools) {
         SCOPED_TRACE(tool.name);
         const std::string usage = std::string("usage: ") + tool.name + " ";
-        const ToolRun help = runTool(tool, "-h out.dir");
+        const CliRun help = runTool(tool, "-h out.dir");
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.out.compare(0, usage.size(), usage), 0) << help.out;
         EXPECT_TRUE(!help.out.empty() && help.out.back() == '\n');
         EXPECT_EQ(help.err, "");
         EXPECT_TRUE(help.folderEmpty);
 
-        const ToolRun longHelp = runTool(tool, "--help");
+        const CliRun longHelp = runTool(tool, "--help");
         EXPECT_EQ(longHelp.status, 0);
         EXPECT_EQ(longHelp.out, help.out);
         EXPECT_EQ(longHelp.err, "");
@@ -92,7 +81,7 @@ TEST(ToolCommandLine, HelpOnStandardOutputErrorsOnStandardError)
         };
         for (const auto& e : errors) {
             SCOPED_TRACE(e.arguments);
-            const ToolRun run = runTool(tool, e.arguments);
+            const CliRun run = runTool(tool, e.arguments);
             EXPECT_EQ(run.status, 2);
             EXPECT_EQ(run.out, "");
             EXPECT_EQ(run.err, e.message + help.out);
