@@ -22,7 +22,8 @@
 # in between, so that a one-off step of the GL driver does not count.
 # The live bytes come from skavo-heapmeter (tools/heapmeter), preloaded into
 # the program: every allocation of the process counted, written down at the
-# end of every 4th frame. The resident size is sampled every second too and
+# start of every 4th frame, once the GL driver has let go of the frame
+# before. The resident size is sampled every second too and
 # printed, but it cannot judge a small leak: new blocks first fill the
 # heap's free holes and the driver grows it in steps of hundreds of KiB, so
 # a clean run and one leaking 100 bytes a frame looked alike for minutes.
@@ -38,12 +39,10 @@ seconds=${1:?usage: tools/endurance.sh SECONDS [BUILD_DIR]}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${2:-$root/build}" && pwd) || exit 2
 seed=${SKAVO_SEED:-1}
-# Half the smallest leak a long run must catch (100 bytes a frame). A short
-# run judges only gross leaks: in runs of 150 s the clean program's median
-# growth per frame came out anywhere from -228 to +182 bytes, where a long
-# run's many tours settle it.
+# Half the smallest leak a run must catch (100 bytes a frame). The clean
+# program's heap at the tours' ends in the last third stays within a few
+# bytes, so this holds for the test command's two minutes as for an hour.
 allowed_bytes_per_frame=50
-if [ "$seconds" -lt 600 ]; then allowed_bytes_per_frame=1000; fi
 
 if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -lt 30 ]; then
   echo "FAIL: SECONDS must be a whole number of at least 30, not '$seconds'" >&2
@@ -208,8 +207,8 @@ while :; do
     release_all
     tour
     # Each tour ends where it began; the least the heap holds over a moment
-    # at rest there is comparable from one tour to the next, where samples
-    # taken mid-tour swing by megabytes with what the driver is drawing.
+    # at rest there is comparable from one tour to the next, with the input
+    # of the tour handled and its effects died down.
     rest_from=$(wc -l <"$work/heap")
     sleep 1
     awk -v from="$rest_from" 'NR > from && (m == "" || $2 < m) { m = $2; f = $1 } END { if (m != "") print f, m }' \

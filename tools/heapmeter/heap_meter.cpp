@@ -1,11 +1,14 @@
 // Preloaded into the program by the endurance run (LD_PRELOAD), this counts
 // the bytes the heap has live: every allocation and release of the process,
-// the GL driver's included, by the C library's own size of each block. At
-// the end of every 4th presented frame it appends "FRAMES BYTES" to the
-// file named by SKAVO_HEAP_LOG. Sampled at frame ends, the driver's
-// per-frame work is always in the same state, so the count climbs only with
-// what stays allocated: a leak of 100 bytes a frame is a straight line of
-// slope 100, where the resident size cannot show it for minutes.
+// the GL driver's included, by the C library's own size of each block. After
+// every 4th presented frame it appends "FRAMES BYTES" to the file named by
+// SKAVO_HEAP_LOG, taken when the next frame's glClear returns. That moment
+// matters: a software rasteriser keeps the last frame's command blocks (64
+// KiB each, as many as that frame needed) until the next frame's clear
+// releases them, so a count taken at the swap moved in 64 KiB steps with
+// what the last frame showed. After the clear, a clean program at rest
+// stays within a few bytes from one sample to the next, and a leak of 100
+// bytes a frame is a straight line of slope 100.
 //
 // The allocation functions forward to the C library's own entry points, so
 // nothing here needs the dynamic linker while an allocation is under way.
@@ -45,6 +48,8 @@ struct Meter {
     int file = -1;
     unsigned long frames = 0;
     void (*swap)(void*) = nullptr;
+    void (*clear)(unsigned) = nullptr;
+    bool due = false;
 };
 Meter meter;
 
@@ -101,7 +106,17 @@ void SDL_GL_SwapWindow(void* window)
 {
     if (!meter.swap) meter.swap = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
     if (meter.swap) meter.swap(window);
-    if (++meter.frames % 4 == 0) writeSample();
+    if (++meter.frames % 4 == 0) meter.due = true;
+}
+
+void glClear(unsigned mask)
+{
+    if (!meter.clear) meter.clear = reinterpret_cast<void (*)(unsigned)>(dlsym(RTLD_NEXT, "glClear"));
+    if (meter.clear) meter.clear(mask);
+    if (meter.due) {
+        meter.due = false;
+        writeSample();
+    }
 }
 
 }
