@@ -124,47 +124,49 @@ run_sanitized_ctest() {
   count_skipped_as_failed "$dir"
 }
 
-# The texture loader under libFuzzer for fuzz_seconds, from a freshly
-# generated seed corpus, on the shared display. Passes when libFuzzer ends
-# its run without a crash, leak, timeout or out-of-memory report.
-run_fuzzing() {
-  local dir=$1 status=0
-  mkdir -p "$work/corpus" "$work/fuzz"
-  "$dir/skavo-fuzz-seeds" "$work/corpus" || status=1
-  if [ "$status" -eq 0 ]; then
-    LSAN_OPTIONS="suppressions=$root/tools/fuzz/lsan.supp:print_suppressions=0" \
-    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      "$dir/skavo-fuzz-png" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$work/fuzz/" "$work/corpus" >"$work/fuzz.log" 2>&1
-    status=$?
-    grep -E '^(INFO: Seed|#[0-9]+[[:space:]]+(INITED|DONE)|stat::number_of_executed_units|stat::average_exec_per_sec|Done )' \
-      "$work/fuzz.log"
-    if [ "$status" -ne 0 ]; then
-      tail -n 60 "$work/fuzz.log"
-      ls "$work/fuzz"
-    fi
+# libfuzz NAME SECONDS FUZZER CORPUS [OPTION…]: one libFuzzer run of that
+# long with the options every run shares, its crash files kept in
+# $work/NAME/; prints libFuzzer's figures, and its log's end and the crash
+# files when it fails. Passes when libFuzzer ends its run without a crash,
+# leak, timeout or out-of-memory report; adds to the counts.
+libfuzz() {
+  local name=$1 seconds=$2 fuzzer=$3 corpus=$4 status
+  shift 4
+  mkdir -p "$work/$name"
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$work/$name/" "$@" "$corpus" >"$work/$name.log" 2>&1
+  status=$?
+  grep -E '^(INFO: Seed|#[0-9]+[[:space:]]+(INITED|DONE)|stat::number_of_executed_units|stat::average_exec_per_sec|Done )' \
+    "$work/$name.log"
+  if [ "$status" -ne 0 ]; then
+    tail -n 60 "$work/$name.log"
+    ls "$work/$name"
   fi
-  count_result "fuzz_png ($fuzz_seconds s)" "$status"
+  count_result "$name ($seconds s)" "$status"
+}
+
+# The texture loader under libFuzzer for fuzz_seconds, from a freshly
+# generated seed corpus, on the shared display.
+run_fuzzing() {
+  local dir=$1
+  mkdir -p "$work/corpus"
+  if ! "$dir/skavo-fuzz-seeds" "$work/corpus"; then
+    count_result "fuzz_png ($fuzz_seconds s)" 1
+    return
+  fi
+  LSAN_OPTIONS="suppressions=$root/tools/fuzz/lsan.supp:print_suppressions=0" \
+    libfuzz fuzz_png "$fuzz_seconds" "$dir/skavo-fuzz-png" "$work/corpus"
 }
 
 # The flight recorder's timeline reader under libFuzzer for
 # timeline_fuzz_seconds, from the test timelines; no display needed.
 run_timeline_fuzzing() {
-  local dir=$1 status=0
-  mkdir -p "$work/timelines" "$work/timeline-fuzz"
+  local dir=$1
+  mkdir -p "$work/timelines"
   cp "$root"/tests/sim/timelines/*.txt "$work/timelines/"
-  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    "$dir/skavo-fuzz-timeline" -max_total_time="$timeline_fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
-      -dict="$root/tools/fuzz/timeline.dict" -print_final_stats=1 \
-      -artifact_prefix="$work/timeline-fuzz/" "$work/timelines" >"$work/timeline-fuzz.log" 2>&1
-  status=$?
-  grep -E '^(#[0-9]+[[:space:]]+(INITED|DONE)|stat::number_of_executed_units|stat::average_exec_per_sec|Done )' \
-    "$work/timeline-fuzz.log"
-  if [ "$status" -ne 0 ]; then
-    tail -n 60 "$work/timeline-fuzz.log"
-    ls "$work/timeline-fuzz"
-  fi
-  count_result "fuzz_timeline ($timeline_fuzz_seconds s)" "$status"
+  libfuzz fuzz_timeline "$timeline_fuzz_seconds" "$dir/skavo-fuzz-timeline" "$work/timelines" \
+    -dict="$root/tools/fuzz/timeline.dict"
 }
 
 main() {
