@@ -1,7 +1,7 @@
 // The windowing operations the shell needs, in our own terms: plain structs,
 // the classic desktop message numbers and virtual-key codes. Two backends
 // implement this header and one is linked in at build time:
-// platform/sdl_platform.cpp for the program, platform/scripted_platform.cpp
+// platform/sdl_*.cpp for the program, platform/scripted_platform.cpp
 // for tests (controlled through platform/scripted_platform.h). Nothing above
 // this layer includes an SDL header.
 #pragma once

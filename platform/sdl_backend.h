@@ -1,0 +1,61 @@
+// What the SDL backend's files share among themselves: the one window and
+// the records each file keeps for the others. Only platform/sdl_*.cpp
+// include this; everything above the layer sees platform/platform.h.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+struct PlatformWindow {
+    int alive;
+    int shown;
+    WindowDesc desc;
+    char title[64];
+    SDL_Window* native;
+    int format;  // pixel format number the native window was made with
+    int lost;    // the native window was destroyed from outside
+};
+
+struct PlatformDeviceContext {
+    PlatformWindow* window;
+};
+
+extern PlatformWindow theWindow;
+
+// sdl_window.cpp
+bool ensureVideo();  // starts SDL's video once; false when there is no display
+intptr_t deliver(uint32_t message, uintptr_t wParam, intptr_t lParam);  // to the window procedure
+// Makes the native window for the window record with these GL attributes.
+struct GlFormat {
+    int doubleBuffer;
+    int channelBits;
+    int alphaBits;
+    int depthBits;
+    int stencilBits;
+};
+SDL_Window* makeNativeWindow(const GlFormat& format);
+
+// sdl_events.cpp
+void post(uint32_t message, uintptr_t wParam, intptr_t lParam);
+void resetVisibility();  // a new window starts visible
+
+// sdl_cursor.cpp
+// The pointer moved by this many screen pixels: the cursor follows, and the
+// program hears of it as it hears of a mouse moving.
+void cursorMovedBy(int dx, int dy);
+
+// sdl_paint_clock.cpp
+void notePaintBegins();
+int64_t paintDueInUs();  // microseconds until the next paint may begin; 0 when it may now
+
+// sdl_display_modes.cpp
+struct FullscreenMode {
+    int inForce;
+    int width;
+    int height;
+};
+extern FullscreenMode fullscreenMode;
+bool applyFullscreen(SDL_Window* native);  // puts the native window into the mode in force

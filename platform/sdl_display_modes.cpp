@@ -1,0 +1,94 @@
+// Display modes: the list the program chooses from, and the full-screen
+// change, which SDL makes when the native window goes full-screen.
+#include "platform/sdl_backend.h"
+
+FullscreenMode fullscreenMode;
+
+namespace {
+
+DisplayMode fromSdl(const SDL_DisplayMode& mode, uint32_t bitsPerPixel)
+{
+    return {dmBitsPerPel | dmPelsWidth | dmPelsHeight | dmDisplayFrequency, bitsPerPixel,
+            static_cast<uint32_t>(mode.w), static_cast<uint32_t>(mode.h), static_cast<uint32_t>(mode.refresh_rate)};
+}
+
+// SDL's modes in SDL's order; then, when the display's own depth is not 16,
+// each resolution once more at 16 bits per pixel, since X11 cannot switch
+// depth and such a change can change the resolution only.
+bool modeByIndex(uint32_t index, DisplayMode* mode)
+{
+    if (!ensureVideo()) return false;
+    int count = SDL_GetNumDisplayModes(0);
+    if (count < 0) return false;
+    SDL_DisplayMode sdlMode;
+    if (index < static_cast<uint32_t>(count)) {
+        if (SDL_GetDisplayMode(0, static_cast<int>(index), &sdlMode) != 0) return false;
+        *mode = fromSdl(sdlMode, SDL_BITSPERPIXEL(sdlMode.format));
+        return true;
+    }
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 || SDL_BITSPERPIXEL(desktop.format) == 16) return false;
+    uint32_t wanted = index - static_cast<uint32_t>(count);
+    uint32_t distinct = 0;
+    for (int i = 0; i < count; ++i) {
+        if (SDL_GetDisplayMode(0, i, &sdlMode) != 0) return false;
+        bool seen = false;
+        for (int j = 0; j < i && !seen; ++j) {
+            SDL_DisplayMode earlier;
+            seen = SDL_GetDisplayMode(0, j, &earlier) == 0 && earlier.w == sdlMode.w && earlier.h == sdlMode.h;
+        }
+        if (seen) continue;
+        if (distinct++ == wanted) {
+            *mode = fromSdl(sdlMode, 16);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool modeListed(const DisplayMode& wanted)
+{
+    DisplayMode mode;
+    for (uint32_t index = 0; modeByIndex(index, &mode); ++index) {
+        bool match = (!(wanted.fields & dmBitsPerPel) || mode.bitsPerPixel == wanted.bitsPerPixel) &&
+                     (!(wanted.fields & dmPelsWidth) || mode.width == wanted.width) &&
+                     (!(wanted.fields & dmPelsHeight) || mode.height == wanted.height);
+        if (match) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool applyFullscreen(SDL_Window* native)
+{
+    SDL_DisplayMode want = {};
+    want.w = fullscreenMode.width;
+    want.h = fullscreenMode.height;
+    SDL_DisplayMode closest;
+    if (!SDL_GetClosestDisplayMode(0, &want, &closest)) return false;
+    return SDL_SetWindowDisplayMode(native, &closest) == 0 && SDL_SetWindowFullscreen(native, SDL_WINDOW_FULLSCREEN) == 0;
+}
+
+int platformEnumDisplayMode(uint32_t index, DisplayMode* mode)
+{
+    return modeByIndex(index, mode) ? 1 : 0;
+}
+
+int32_t platformChangeDisplayMode(const DisplayMode* mode, uint32_t flags)
+{
+    if (!mode) {
+        // Restore the stored mode: SDL gives the desktop mode back when the
+        // window leaves full-screen.
+        fullscreenMode.inForce = 0;
+        if (theWindow.native && (SDL_GetWindowFlags(theWindow.native) & SDL_WINDOW_FULLSCREEN) == SDL_WINDOW_FULLSCREEN) {
+            SDL_SetWindowFullscreen(theWindow.native, 0);
+        }
+        return dispChangeSuccessful;
+    }
+    if (!modeListed(*mode)) return dispChangeBadMode;
+    if (flags & cdsTest) return dispChangeSuccessful;
+    fullscreenMode = {1, static_cast<int>(mode->width), static_cast<int>(mode->height)};
+    if (theWindow.native && !applyFullscreen(theWindow.native)) return dispChangeFailed;
+    return dispChangeSuccessful;
+}

@@ -1,0 +1,291 @@
+// The message queue: SDL's events become the layer's messages, and paint
+// messages are offered whenever nothing else waits and the window can be
+// seen, no sooner than the paint clock allows (sdl_paint_clock.cpp).
+#include "platform/sdl_backend.h"
+#include "platform/x11_lost_window.h"
+
+namespace {
+
+// SDL events become messages in a queue of our own. Only when this queue has
+// room is the next event taken from SDL's queue, so a flood of input waits
+// there, in order, instead of being dropped here: no key-up, button-up or
+// close is ever lost. Mouse motion that follows a waiting move merges into
+// it (mouse look reads the cursor itself, so only the latest move counts),
+// which is how a flood of motion makes room rather than fills the queue.
+struct Queue {
+    PlatformMessage messages[256];
+    int head;
+    int count;
+    int quitPosted;
+    int closeOwed;  // the native window went away; a close request is due
+};
+Queue queue;
+constexpr int queueCapacity = sizeof queue.messages / sizeof queue.messages[0];
+
+PlatformMessage& queueTail()
+{
+    return queue.messages[(queue.head + queue.count - 1) % queueCapacity];
+}
+
+bool mergesIntoTail(uint32_t message)
+{
+    return message == msgMouseMove && queue.count > 0 && queueTail().message == msgMouseMove;
+}
+
+}  // namespace
+
+// Events are taken from SDL only when there is room (see pumpEvents), so
+// the only message that can meet a full queue is a character message made
+// by translation, which nothing reads.
+void post(uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    PlatformMessage entry = {theWindow.alive ? &theWindow : nullptr, message, wParam, lParam};
+    if (mergesIntoTail(message)) {
+        queueTail() = entry;
+        return;
+    }
+    if (queue.count == queueCapacity) return;
+    ++queue.count;
+    queueTail() = entry;
+}
+
+namespace {
+
+// SDL keycodes to virtual-key codes; 0 for keys the program has no code for.
+uint32_t virtualKey(SDL_Keycode key)
+{
+    if (key >= SDLK_a && key <= SDLK_z) return vkA + static_cast<uint32_t>(key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return vk0 + static_cast<uint32_t>(key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return vkF1 + static_cast<uint32_t>(key - SDLK_F1);
+    switch (key) {
+    case SDLK_SPACE: return vkSpace;
+    case SDLK_ESCAPE: return vkEscape;
+    case SDLK_LEFT: return vkLeft;
+    case SDLK_UP: return vkUp;
+    case SDLK_RIGHT: return vkRight;
+    case SDLK_DOWN: return vkDown;
+    case SDLK_HOME: return vkHome;
+    case SDLK_END: return vkEnd;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return vkReturn;
+    case SDLK_TAB: return vkTab;
+    case SDLK_BACKSPACE: return vkBack;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return vkShift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return vkControl;
+    case SDLK_LALT:
+    case SDLK_RALT: return vkMenu;
+    default: return 0;
+    }
+}
+
+// Whether each key's current press is a system key: Alt, F10 and any key
+// pressed while Alt is held. Its repeats and its release follow the press,
+// so a key pressed alone and released while Alt is down still comes up.
+uint8_t systemPress[256];
+
+void postKey(const SDL_KeyboardEvent& event)
+{
+    uint32_t key = virtualKey(event.keysym.sym);
+    if (key == 0) return;
+    bool down = event.type == SDL_KEYDOWN;
+    if (down && !event.repeat) {
+        systemPress[key] = key == vkMenu || key == vkF10 || (event.keysym.mod & KMOD_ALT) != 0;
+    }
+    bool system = systemPress[key] != 0;
+    uint32_t message = system ? (down ? msgSysKeyDown : msgSysKeyUp) : (down ? msgKeyDown : msgKeyUp);
+    // Repeat count 1; bit 29 for a system key (Alt held); bit 30 set when
+    // the key was down before, bit 31 on release.
+    intptr_t lParam = 1;
+    if (system && key != vkF10) lParam |= intptr_t(1) << 29;
+    if (!down || event.repeat) lParam |= intptr_t(1) << 30;
+    if (!down) lParam |= intptr_t(1) << 31;
+    post(message, key, lParam);
+}
+
+intptr_t packPoint(int x, int y)
+{
+    return static_cast<intptr_t>((static_cast<uint32_t>(y & 0xFFFF) << 16) | static_cast<uint32_t>(x & 0xFFFF));
+}
+
+void postButton(const SDL_MouseButtonEvent& event)
+{
+    bool down = event.type == SDL_MOUSEBUTTONDOWN;
+    uint32_t message;
+    switch (event.button) {
+    case SDL_BUTTON_LEFT: message = down ? msgLButtonDown : msgLButtonUp; break;
+    case SDL_BUTTON_RIGHT: message = down ? msgRButtonDown : msgRButtonUp; break;
+    case SDL_BUTTON_MIDDLE: message = down ? msgMButtonDown : msgMButtonUp; break;
+    default: return;
+    }
+    post(message, 0, packPoint(event.x, event.y));
+}
+
+// A minimised or unmapped window is offered no paint until it comes back.
+struct Visibility {
+    int minimized;
+    int unmapped;
+};
+Visibility visibility;
+
+void noteWindowEvent(const SDL_WindowEvent& event)
+{
+    switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED: post(msgSize, 0, packPoint(event.data1, event.data2)); break;
+    case SDL_WINDOWEVENT_CLOSE: post(msgClose, 0, 0); break;
+    case SDL_WINDOWEVENT_MINIMIZED: visibility.minimized = 1; break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED: visibility.minimized = 0; break;
+    case SDL_WINDOWEVENT_HIDDEN: visibility.unmapped = 1; break;
+    case SDL_WINDOWEVENT_SHOWN: visibility.unmapped = 0; break;
+    default: break;
+    }
+}
+
+void translateEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: postKey(event.key); break;
+    case SDL_MOUSEMOTION: post(msgMouseMove, 0, packPoint(event.motion.x, event.motion.y)); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: postButton(event.button); break;
+    case SDL_WINDOWEVENT: noteWindowEvent(event.window); break;
+    case SDL_QUIT: post(msgClose, 0, 0); break;  // also SIGINT and SIGTERM
+    case SDL_SYSWMEVENT:
+        if (x11WindowDestroyed(event.syswm.msg)) x11NoteWindowLost();
+        break;
+    default: break;
+    }
+}
+
+bool lastEventMerges(const SDL_Event& event)
+{
+    return event.type == SDL_MOUSEMOTION && mergesIntoTail(msgMouseMove);
+}
+
+// Takes SDL's waiting events while there is room for them; what stays
+// waits in SDL's queue, in order.
+void pumpEvents()
+{
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        if (queue.count == queueCapacity && !lastEventMerges(event)) break;
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) break;
+        translateEvent(event);
+    }
+    if (x11WindowLost() && !theWindow.lost) {
+        theWindow.lost = 1;
+        queue.closeOwed = 1;
+    }
+}
+
+// While no paint is offered the queue waits for events in slices of this
+// length: a signal cannot wake SDL's wait for the display's events, so it
+// is seen at the end of a slice at the latest.
+constexpr int idleWaitMs = 100;
+
+// A shown window is never validated, so it has a paint waiting whenever it
+// can be seen and its native window still exists.
+bool paintOffered()
+{
+    return theWindow.alive && theWindow.shown && !theWindow.lost && !visibility.minimized && !visibility.unmapped;
+}
+
+bool messageWaiting()
+{
+    return queue.count > 0 || queue.quitPosted || queue.closeOwed;
+}
+
+// Sleeps until an SDL event comes or the time is up; takes the event.
+void waitForEvent(int milliseconds)
+{
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, milliseconds)) translateEvent(event);
+}
+
+}  // namespace
+
+int platformPeekMessage()
+{
+    pumpEvents();
+    return messageWaiting() || (paintOffered() && paintDueInUs() == 0);
+}
+
+// Waiting messages first, then the quit message, then a paint when one is
+// offered and due. Until then it sleeps, and any event that comes meanwhile
+// is taken at once.
+int platformGetMessage(PlatformMessage* message)
+{
+    for (;;) {
+        if (queue.count == 0) pumpEvents();
+        if (queue.count > 0) {
+            *message = queue.messages[queue.head];
+            queue.head = (queue.head + 1) % queueCapacity;
+            --queue.count;
+            return 1;
+        }
+        if (queue.quitPosted) {
+            queue.quitPosted = 0;
+            *message = {nullptr, msgQuit, 0, 0};
+            return 0;
+        }
+        if (queue.closeOwed) {
+            queue.closeOwed = 0;
+            *message = {&theWindow, msgClose, 0, 0};
+            return 1;
+        }
+        if (!paintOffered()) {
+            waitForEvent(idleWaitMs);
+            continue;
+        }
+        int64_t dueUs = paintDueInUs();
+        if (dueUs == 0) {
+            notePaintBegins();
+            *message = {&theWindow, msgPaint, 0, 0};
+            return 1;
+        }
+        waitForEvent(static_cast<int>((dueUs + 999) / 1000));
+    }
+}
+
+void platformTranslateMessage(const PlatformMessage* message)
+{
+    if (message->message != msgKeyDown) return;
+    uintptr_t key = message->wParam;
+    bool character = (key >= vkA && key <= vkA + 25) || (key >= vk0 && key <= vk0 + 9) || key == vkSpace ||
+                     key == vkReturn || key == vkTab || key == vkBack || key == vkEscape;
+    if (!character) return;
+    bool shifted = (SDL_GetModState() & KMOD_SHIFT) != 0;
+    uintptr_t code = (key >= vkA && key <= vkA + 25 && !shifted) ? key + ('a' - 'A') : key;
+    post(msgChar, code, message->lParam);
+}
+
+intptr_t platformDispatchMessage(const PlatformMessage* message)
+{
+    if (message->window != &theWindow || !theWindow.alive) return 0;
+    return deliver(message->message, message->wParam, message->lParam);
+}
+
+void platformPostQuitMessage(int)
+{
+    queue.quitPosted = 1;
+}
+
+intptr_t platformDefWindowProc(WindowHandle, uint32_t, uintptr_t, intptr_t)
+{
+    return 0;
+}
+
+intptr_t platformSendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    if (window != &theWindow || !theWindow.alive) return 0;
+    return deliver(message, wParam, lParam);
+}
+
+void resetVisibility()
+{
+    visibility = Visibility{};
+}

@@ -1,0 +1,156 @@
+// The one window: SDL's video start, the window class, the window record and
+// its native SDL window.
+//
+// X11 fixes a window's GL visual when the native window is made, so the
+// native SDL window is made when the pixel format is chosen (see
+// sdl_gl_binding.cpp), with that format's GL attributes, full-screen when a
+// full-screen mode change is in force. Until then the window is only our
+// record of it.
+#include "platform/sdl_backend.h"
+#include "platform/x11_lost_window.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+struct PlatformInstance {
+    int unused;
+};
+
+PlatformWindow theWindow;
+
+namespace {
+
+PlatformInstance theInstance;
+
+WindowClassDesc registeredClass;
+char registeredClassName[64];
+
+bool videoReady = false;
+
+// A native window destroyed from outside is released while errors about it
+// are still ignored, so that SDL's shutdown finds nothing left to destroy.
+void releaseLostWindow()
+{
+    if (!theWindow.lost || !theWindow.native) return;
+    x11ReportLostWindowUnmapped();
+    SDL_DestroyWindow(theWindow.native);
+    theWindow.native = nullptr;
+    x11Sync();
+}
+
+}  // namespace
+
+bool ensureVideo()
+{
+    if (videoReady) return true;
+    // A full-screen window that loses the focus to another window minimises,
+    // which gives the desktop its own mode back until the player returns.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
+    // A desktop display or none: no console or off-screen stand-in, and no
+    // Wayland probe (which complains aloud) unless a Wayland display is set.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
+    x11GuardBeforeVideo();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    std::atexit(SDL_Quit);  // gives the desktop mode back even on an early exit
+    std::atexit(releaseLostWindow);  // runs first
+    videoReady = true;
+    return true;
+}
+
+intptr_t deliver(uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    return registeredClass.windowProc(&theWindow, message, wParam, lParam);
+}
+
+SDL_Window* makeNativeWindow(const GlFormat& format)
+{
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, format.doubleBuffer);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, format.channelBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, format.channelBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, format.channelBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, format.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, format.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, format.stencilBits);
+
+    const WindowDesc& desc = theWindow.desc;
+    uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (desc.style & wsPopup) {
+        // A maximised pop-up covers the screen, in the full-screen mode when
+        // one is in force and over the desktop otherwise.
+        flags |= SDL_WINDOW_BORDERLESS;
+        if (desc.style & wsMaximize) flags |= fullscreenMode.inForce ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    } else {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    SDL_Window* native = SDL_CreateWindow(theWindow.title, desc.x, desc.y, desc.width, desc.height, flags);
+    if (native && fullscreenMode.inForce && (flags & SDL_WINDOW_FULLSCREEN) == SDL_WINDOW_FULLSCREEN) {
+        applyFullscreen(native);
+    }
+    if (native) x11WatchWindow(native);
+    return native;
+}
+
+InstanceHandle platformInstance()
+{
+    return &theInstance;
+}
+
+int platformRegisterClass(const WindowClassDesc* windowClass)
+{
+    if (registeredClass.windowProc || !windowClass->windowProc || !windowClass->className) return 0;
+    registeredClass = *windowClass;
+    std::snprintf(registeredClassName, sizeof registeredClassName, "%s", windowClass->className);
+    registeredClass.className = registeredClassName;
+    return 1;
+}
+
+WindowHandle platformCreateWindow(const WindowDesc* desc)
+{
+    if (theWindow.alive || !registeredClass.windowProc || !desc->className ||
+        std::strcmp(desc->className, registeredClassName) != 0) {
+        return nullptr;
+    }
+    if (!ensureVideo()) return nullptr;  // no display at all
+    theWindow = PlatformWindow{};
+    theWindow.alive = 1;
+    theWindow.desc = *desc;
+    std::snprintf(theWindow.title, sizeof theWindow.title, "%s", desc->windowName ? desc->windowName : "");
+    theWindow.desc.windowName = theWindow.title;
+    deliver(msgCreate, 0, 0);
+    return theWindow.alive ? &theWindow : nullptr;
+}
+
+void platformShowWindow(WindowHandle window, int)
+{
+    if (!window || !window->alive) return;
+    window->shown = 1;
+    if (window->native) SDL_ShowWindow(window->native);
+}
+
+void platformUpdateWindow(WindowHandle window)
+{
+    if (!window || !window->alive || !window->shown) return;
+    notePaintBegins();
+    deliver(msgPaint, 0, 0);
+}
+
+void platformSetFocus(WindowHandle window)
+{
+    if (!window || !window->native) return;
+    // Without a window manager nobody else gives the window the keyboard.
+    SDL_RaiseWindow(window->native);
+    SDL_SetWindowInputFocus(window->native);
+}
+
+void platformDestroyWindow(WindowHandle window)
+{
+    if (!window || !window->alive) return;
+    if (window->native) {
+        x11WatchWindow(nullptr);
+        SDL_DestroyWindow(window->native);
+    }
+    *window = PlatformWindow{};
+    resetVisibility();
+}
