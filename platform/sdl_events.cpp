@@ -2,7 +2,7 @@
 // messages are offered whenever nothing else waits and the window can be
 // seen, no sooner than the paint clock allows (sdl_paint_clock.cpp).
 #include "platform/sdl_backend.h"
-#include "platform/x11_lost_window.h"
+#include "platform/x11_display_watch.h"
 
 namespace {
 

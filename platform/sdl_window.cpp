@@ -7,7 +7,7 @@
 // full-screen mode change is in force. Until then the window is only our
 // record of it.
 #include "platform/sdl_backend.h"
-#include "platform/x11_lost_window.h"
+#include "platform/x11_display_watch.h"
 
 #include <cstdio>
 #include <cstdlib>
