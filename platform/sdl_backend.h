@@ -16,7 +16,6 @@ struct PlatformWindow {
     char title[64];
     SDL_Window* native;
     int format;  // pixel format number the native window was made with
-    int lost;    // the native window was destroyed from outside
 };
 
 struct PlatformDeviceContext {

@@ -17,7 +17,6 @@ struct Queue {
     int head;
     int count;
     int quitPosted;
-    int closeOwed;  // the native window went away; a close request is due
 };
 Queue queue;
 constexpr int queueCapacity = sizeof queue.messages / sizeof queue.messages[0];
@@ -154,7 +153,7 @@ void translateEvent(const SDL_Event& event)
     case SDL_WINDOWEVENT: noteWindowEvent(event.window); break;
     case SDL_QUIT: post(msgClose, 0, 0); break;  // also SIGINT and SIGTERM
     case SDL_SYSWMEVENT:
-        if (x11WindowDestroyed(event.syswm.msg)) x11NoteWindowLost();
+        x11NoteSystemEvent(event.syswm.msg);
         break;
     default: break;
     }
@@ -176,10 +175,10 @@ void pumpEvents()
         if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) break;
         translateEvent(event);
     }
-    if (x11WindowLost() && !theWindow.lost) {
-        theWindow.lost = 1;
-        queue.closeOwed = 1;
-    }
+    // A lost display took the native window with it. Forgotten, it keeps
+    // the calls of the close sequence that would ask SDL about it (leaving
+    // full-screen, making no context current) off the dead connection.
+    if (displayLost()) theWindow.native = nullptr;
 }
 
 // While no paint is offered the queue waits for events in slices of this
@@ -191,12 +190,12 @@ constexpr int idleWaitMs = 100;
 // can be seen and its native window still exists.
 bool paintOffered()
 {
-    return theWindow.alive && theWindow.shown && !theWindow.lost && !visibility.minimized && !visibility.unmapped;
+    return theWindow.alive && theWindow.shown && !nativeWindowLost() && !visibility.minimized && !visibility.unmapped;
 }
 
 bool messageWaiting()
 {
-    return queue.count > 0 || queue.quitPosted || queue.closeOwed;
+    return queue.count > 0 || queue.quitPosted || lossCloseOwed();
 }
 
 // Sleeps until an SDL event comes or the time is up; takes the event.
@@ -232,8 +231,8 @@ int platformGetMessage(PlatformMessage* message)
             *message = {nullptr, msgQuit, 0, 0};
             return 0;
         }
-        if (queue.closeOwed) {
-            queue.closeOwed = 0;
+        if (lossCloseOwed()) {
+            takeLossClose();
             *message = {&theWindow, msgClose, 0, 0};
             return 1;
         }

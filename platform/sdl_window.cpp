@@ -28,11 +28,14 @@ char registeredClassName[64];
 
 bool videoReady = false;
 
-// A native window destroyed from outside is released while errors about it
-// are still ignored, so that SDL's shutdown finds nothing left to destroy.
+// At exit, before SDL's shutdown. A native window destroyed from outside is
+// released while errors about it are still ignored, so that SDL's shutdown
+// finds nothing left to destroy. With the display gone, SDL's shutdown would
+// wait on it for ever: the process ends here instead.
 void releaseLostWindow()
 {
-    if (!theWindow.lost || !theWindow.native) return;
+    if (displayLost()) endWithoutDisplay();
+    if (!nativeWindowLost() || !theWindow.native) return;
     x11ReportLostWindowUnmapped();
     SDL_DestroyWindow(theWindow.native);
     theWindow.native = nullptr;
@@ -149,7 +152,8 @@ void platformDestroyWindow(WindowHandle window)
     if (!window || !window->alive) return;
     if (window->native) {
         x11WatchWindow(nullptr);
-        SDL_DestroyWindow(window->native);
+        // SDL would wait for a lost display to report the window unmapped.
+        if (!displayLost()) SDL_DestroyWindow(window->native);
     }
     *window = PlatformWindow{};
     resetVisibility();

@@ -3,6 +3,51 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+struct Loss {
+    int window;      // the native window was destroyed; the display is still there
+    int display;     // the connection to the display is gone, the window with it
+    int closeTaken;  // the close request the loss owes has been handed out
+};
+Loss loss;
+
+}  // namespace
+
+bool nativeWindowLost()
+{
+    return loss.window || loss.display;
+}
+
+bool displayLost()
+{
+    return loss.display != 0;
+}
+
+bool lossCloseOwed()
+{
+    return nativeWindowLost() && !loss.closeTaken;
+}
+
+void takeLossClose()
+{
+    loss.closeTaken = 1;
+}
+
+// Built with LeakSanitizer, the process still has its leak check, which an
+// ordinary exit would have run.
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
+
+void endWithoutDisplay()
+{
+    if (__lsan_do_leak_check) __lsan_do_leak_check();
+    std::fflush(nullptr);
+    _exit(0);
+}
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
 
@@ -11,26 +56,25 @@ namespace {
 struct Watch {
     Display* display;
     Window window;
-    int lost;
     int (*beforeSdl)(Display*, XErrorEvent*);  // Xlib's own handler
     int (*sdlHandler)(Display*, XErrorEvent*);  // SDL's, installed at its start
 };
 Watch watch;
 
-// Narrow on purpose: only an error saying that the watched window does not
-// exist is ignored (and marks it lost); everything else goes on as before.
+// An error saying that the watched window does not exist marks it lost and
+// is ignored; from then on every error about a missing window or drawable
+// is, whatever it names: SDL's leaving full-screen asks about the lost
+// window's parent, which it could not look up (an id left unset), and the
+// error names that id instead. Everything else goes on as before.
 bool aboutMissingWindow(const XErrorEvent* error)
 {
     bool missing = error->error_code == BadWindow || error->error_code == BadDrawable;
     if (!missing) return false;
     if (watch.window != 0 && error->resourceid == watch.window) {
-        watch.lost = 1;
+        loss.window = 1;
         return true;
     }
-    // Once it is gone, SDL's leaving full-screen asks about the window's
-    // parent, which it could not look up (an id left unset), and the error
-    // names that id instead.
-    return watch.lost != 0;
+    return loss.window != 0;
 }
 
 // Above SDL's handler while the program runs: SDL's handler gives the
@@ -50,47 +94,56 @@ int belowSdl(Display* display, XErrorEvent* error)
     return watch.beforeSdl ? watch.beforeSdl(display, error) : 0;
 }
 
+// Xlib's own handler says aloud that the connection broke; the program
+// ends as it does when its window is closed, saying nothing. The loss is
+// noted for any connection: one that nobody watches is then ended by Xlib,
+// and the exit that ends it finds the record (see endWithoutDisplay).
+int connectionBroken(Display*)
+{
+    loss.display = 1;
+    return 0;
+}
+
+// Called after connectionBroken for the watched display, instead of Xlib's
+// exit: Xlib's calls on this display return at once from now on, so the
+// backend can hand the window procedure its close request.
+void stayAfterBreak(Display*, void*) {}
+
 }  // namespace
 
 void x11GuardBeforeVideo()
 {
-    if (!watch.beforeSdl) watch.beforeSdl = XSetErrorHandler(belowSdl);
+    if (watch.beforeSdl) return;
+    watch.beforeSdl = XSetErrorHandler(belowSdl);
+    XSetIOErrorHandler(connectionBroken);
 }
 
 void x11WatchWindow(SDL_Window* native)
 {
     watch.window = 0;
-    watch.lost = 0;
+    loss.window = 0;
+    loss.closeTaken = 0;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!native || !SDL_GetWindowWMInfo(native, &info) || info.subsystem != SDL_SYSWM_X11) return;
     if (!watch.display) watch.sdlHandler = XSetErrorHandler(aboveSdl);
+    if (watch.display != info.info.x11.display) XSetIOErrorExitHandler(info.info.x11.display, stayAfterBreak, nullptr);
     watch.display = info.info.x11.display;
     watch.window = info.info.x11.window;
     // The window's DestroyNotify reaches us only as a system event.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
-bool x11WindowDestroyed(const SDL_SysWMmsg* message)
+void x11NoteSystemEvent(const SDL_SysWMmsg* message)
 {
-    if (!message || message->subsystem != SDL_SYSWM_X11 || watch.window == 0) return false;
+    if (!message || message->subsystem != SDL_SYSWM_X11 || watch.window == 0) return;
     const XEvent& event = message->msg.x11.event;
-    return event.type == DestroyNotify && event.xdestroywindow.window == watch.window;
-}
-
-void x11NoteWindowLost()
-{
-    watch.lost = 1;
-}
-
-bool x11WindowLost()
-{
-    return watch.lost != 0;
+    if (event.type == DestroyNotify && event.xdestroywindow.window == watch.window) loss.window = 1;
 }
 
 void x11Sync()
 {
-    if (watch.display) XSync(watch.display, False);
+    if (watch.display && !loss.display) XSync(watch.display, False);
 }
 
 // SDL hides a window before destroying it and, when the server says the
@@ -100,7 +153,7 @@ void x11Sync()
 // event queue beforehand.
 void x11ReportLostWindowUnmapped()
 {
-    if (!watch.display || !watch.lost || watch.window == 0) return;
+    if (!watch.display || !loss.window || watch.window == 0) return;
     XEvent event = {};
     event.xunmap.type = UnmapNotify;
     event.xunmap.display = watch.display;
@@ -113,9 +166,7 @@ void x11ReportLostWindowUnmapped()
 
 void x11GuardBeforeVideo() {}
 void x11WatchWindow(SDL_Window*) {}
-bool x11WindowDestroyed(const SDL_SysWMmsg*) { return false; }
-void x11NoteWindowLost() {}
-bool x11WindowLost() { return false; }
+void x11NoteSystemEvent(const SDL_SysWMmsg*) {}
 void x11Sync() {}
 void x11ReportLostWindowUnmapped() {}
 

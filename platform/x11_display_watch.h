@@ -1,25 +1,36 @@
-// Another client (a window manager, a script) can destroy the SDL backend's
-// native X window while the program runs. Drawing into a window that is
-// gone makes the X server answer with errors, and SDL's own handler for
-// those ends or hangs the process; this module notices the loss instead, so
-// the backend can turn it into a close request. Without X it does nothing.
+// What another party can take from the SDL backend while the program runs:
+// its native X window (destroyed by a window manager or a script) or the
+// whole connection to the display (the X server ended or crashed). Either
+// loss is kept in one record, which the backend reads: a lost window is
+// offered no paint and owes the window procedure one close request. After
+// a lost connection nothing may wait on the display again, so the process
+// ends, once the close sequence has run, without SDL's shutdown. Without X
+// nothing is ever lost here.
 #pragma once
 
 struct SDL_Window;
 struct SDL_SysWMmsg;
 
-// Called before SDL's video starts, so that SDL keeps this module's
+// Called before SDL's video starts, so that SDL keeps this module's error
 // handler under its own and puts it back when it shuts down.
 void x11GuardBeforeVideo();
-// Starts watching the window: its destruction, and errors about it. A
-// null window ends the watch.
+// Starts watching the window and its display: the window's destruction,
+// errors about it and the loss of the connection. A null window ends the
+// watch of the window (a lost connection stays lost).
 void x11WatchWindow(SDL_Window* native);
-// Whether a system event reports that the watched window was destroyed.
-bool x11WindowDestroyed(const SDL_SysWMmsg* message);
-void x11NoteWindowLost();
-bool x11WindowLost();
+// Notes the watched window's destruction when a system event reports it.
+void x11NoteSystemEvent(const SDL_SysWMmsg* message);
 // Waits for the server's answer to everything sent, so that errors about
 // the lost window arrive while they are still ignored.
 void x11Sync();
 // Before SDL destroys a lost window: lets SDL's wait for its unmapping end.
 void x11ReportLostWindowUnmapped();
+
+// The record.
+bool nativeWindowLost();  // destroyed, or gone with its display
+bool displayLost();
+bool lossCloseOwed();  // a loss owes one close request, not yet taken
+void takeLossClose();
+// Ends the process with exit code 0 without running anything more that
+// would speak to the lost display (the atexit handlers that follow).
+[[noreturn]] void endWithoutDisplay();
