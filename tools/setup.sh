@@ -16,6 +16,7 @@ packages=(
   xvfb xdotool imagemagick x11-utils      # end-to-end tests on a virtual display
   desktop-file-utils                      # checking the installed desktop entry
   xfonts-base                             # the X fonts a message box draws its text with
+  zenity                                  # SDL's message boxes under native Wayland (and tried without a display)
   libx11-dev libxdamage-dev libxfixes-dev libxtst-dev  # asking the X server in those tests
   clang libclang-rt-14-dev                # fuzzing
   xserver-xorg-core xserver-xorg-video-dummy openbox x11-xserver-utils  # a real desktop: RandR modes, a window manager
