@@ -12,7 +12,7 @@ namespace {
 // lost behind a stray warning.
 bool boxCanBeShown()
 {
-    return !displayLost() && ensureVideo();
+    return !displayLost() && ensureVideo() && !x11ServerGone();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -95,12 +96,16 @@ int belowSdl(Display* display, XErrorEvent* error)
 }
 
 // Xlib's own handler says aloud that the connection broke; the program
-// ends as it does when its window is closed, saying nothing. The loss is
-// noted for any connection: one that nobody watches is then ended by Xlib,
-// and the exit that ends it finds the record (see endWithoutDisplay).
-int connectionBroken(Display*)
+// ends as it does when its window is closed, saying nothing. Xlib would end
+// any connection but the watched one with exit(1), whose atexit handlers
+// include SDL's shutdown, which waits on the dead connection: such a
+// connection is SDL's before the window exists or a message box's (in
+// SDL's child process for the box), with nothing of the program to close,
+// so the process ends here instead.
+int connectionBroken(Display* display)
 {
     loss.display = 1;
+    if (display != watch.display) endWithoutDisplay();
     return 0;
 }
 
@@ -141,6 +146,20 @@ void x11NoteSystemEvent(const SDL_SysWMmsg* message)
     if (event.type == DestroyNotify && event.xdestroywindow.window == watch.window) loss.window = 1;
 }
 
+bool x11ServerGone()
+{
+    if (loss.display) return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return false;
+    Display* probe = XOpenDisplay(nullptr);
+    if (!probe) {
+        loss.display = 1;
+        return true;
+    }
+    XCloseDisplay(probe);
+    return false;
+}
+
 void x11Sync()
 {
     if (watch.display && !loss.display) XSync(watch.display, False);
@@ -167,6 +186,7 @@ void x11ReportLostWindowUnmapped()
 void x11GuardBeforeVideo() {}
 void x11WatchWindow(SDL_Window*) {}
 void x11NoteSystemEvent(const SDL_SysWMmsg*) {}
+bool x11ServerGone() { return false; }
 void x11Sync() {}
 void x11ReportLostWindowUnmapped() {}
 

@@ -20,6 +20,9 @@ void x11GuardBeforeVideo();
 void x11WatchWindow(SDL_Window* native);
 // Notes the watched window's destruction when a system event reports it.
 void x11NoteSystemEvent(const SDL_SysWMmsg* message);
+// Whether SDL's video runs on an X server that is no longer there. A server
+// found gone counts as a lost display.
+bool x11ServerGone();
 // Waits for the server's answer to everything sent, so that errors about
 // the lost window arrive while they are still ignored.
 void x11Sync();
