@@ -127,7 +127,8 @@ void x11WatchWindow(SDL_Window* native)
 {
     watch.window = 0;
     loss.window = 0;
-    loss.closeTaken = 0;
+    // A lost connection stays lost, and owes its one close only once.
+    if (!loss.display) loss.closeTaken = 0;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!native || !SDL_GetWindowWMInfo(native, &info) || info.subsystem != SDL_SYSWM_X11) return;
