@@ -59,6 +59,7 @@ struct Watch {
     Window window;
     int (*beforeSdl)(Display*, XErrorEvent*);  // Xlib's own handler
     int (*sdlHandler)(Display*, XErrorEvent*);  // SDL's, installed at its start
+    int exiting;  // the process is ending: SDL's shutdown comes next
 };
 Watch watch;
 
@@ -101,11 +102,12 @@ int belowSdl(Display* display, XErrorEvent* error)
 // include SDL's shutdown, which waits on the dead connection: such a
 // connection is SDL's before the window exists or a message box's (in
 // SDL's child process for the box), with nothing of the program to close,
-// so the process ends here instead.
+// so the process ends here instead; so it does when the break comes during
+// SDL's shutdown itself.
 int connectionBroken(Display* display)
 {
     loss.display = 1;
-    if (display != watch.display) endWithoutDisplay();
+    if (display != watch.display || watch.exiting) endWithoutDisplay();
     return 0;
 }
 
@@ -161,6 +163,11 @@ bool x11ServerGone()
     return false;
 }
 
+void x11ExitBegins()
+{
+    watch.exiting = 1;
+}
+
 void x11Sync()
 {
     if (watch.display && !loss.display) XSync(watch.display, False);
@@ -188,6 +195,7 @@ void x11GuardBeforeVideo() {}
 void x11WatchWindow(SDL_Window*) {}
 void x11NoteSystemEvent(const SDL_SysWMmsg*) {}
 bool x11ServerGone() { return false; }
+void x11ExitBegins() {}
 void x11Sync() {}
 void x11ReportLostWindowUnmapped() {}
 

@@ -23,6 +23,9 @@ void x11NoteSystemEvent(const SDL_SysWMmsg* message);
 // Whether SDL's video runs on an X server that is no longer there. A server
 // found gone counts as a lost display.
 bool x11ServerGone();
+// At exit, before SDL's shutdown: a connection that breaks from now on ends
+// the process at once.
+void x11ExitBegins();
 // Waits for the server's answer to everything sent, so that errors about
 // the lost window arrive while they are still ignored.
 void x11Sync();
