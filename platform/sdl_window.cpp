@@ -52,6 +52,9 @@ bool ensureVideo()
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
     x11GuardBeforeVideo();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // A desktop that only pretends to change modes has none to give back,
+    // and a minimised window there leaves full screen for good.
+    if (!desktopSwitchesModes()) SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     std::atexit(SDL_Quit);  // gives the desktop mode back even on an early exit
     std::atexit(releaseLostWindow);  // runs first
     videoReady = true;
@@ -80,12 +83,12 @@ SDL_Window* makeNativeWindow(const GlFormat& format)
         // A maximised pop-up covers the screen, in the full-screen mode when
         // one is in force and over the desktop otherwise.
         flags |= SDL_WINDOW_BORDERLESS;
-        if (desc.style & wsMaximize) flags |= fullscreenMode.inForce ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (desc.style & wsMaximize) flags |= realModeChange() ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
     } else {
         flags |= SDL_WINDOW_RESIZABLE;
     }
     SDL_Window* native = SDL_CreateWindow(theWindow.title, desc.x, desc.y, desc.width, desc.height, flags);
-    if (native && fullscreenMode.inForce && (flags & SDL_WINDOW_FULLSCREEN) == SDL_WINDOW_FULLSCREEN) {
+    if (native && realModeChange() && (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN) {
         applyFullscreen(native);
     }
     if (native) x11WatchWindow(native);
@@ -148,6 +151,7 @@ void platformDestroyWindow(WindowHandle window)
 {
     if (!window || !window->alive) return;
     if (window->native) {
+        cursorHoldPointer(false);
         x11WatchWindow(nullptr);
         SDL_DestroyWindow(window->native);
     }
