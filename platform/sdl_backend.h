@@ -82,5 +82,8 @@ PictureRect fitPicture(int outputWidth, int outputHeight, int pictureWidth, int 
 // of width x height from now on, whatever size the window has.
 void presentationStart(SDL_Window* window, int width, int height);
 void presentationFollowWindow();  // after the window's size may have changed
-void presentationCopy();          // before each swap: the picture into the window
+// Before each swap: the picture into the window. True when that presented
+// it already (the CPU's copy), so the GL swap must not.
+bool presentationCopy();
+void presentationAllowSoftwareCopy(bool allowed);  // for tests of the GL copy on a software renderer
 void presentationEnd();           // the context is no longer current

@@ -112,8 +112,7 @@ int platformDeleteContext(RenderContext rc)
 int platformSwapBuffers(DeviceContext dc)
 {
     if (!dc || !dc->window->native) return 0;
-    presentationCopy();
-    SDL_GL_SwapWindow(dc->window->native);
+    if (!presentationCopy()) SDL_GL_SwapWindow(dc->window->native);
     presentationFollowWindow();
     return 1;
 }

@@ -10,9 +10,15 @@
 // The program's GL state never notices: the viewport and scissor box are
 // those of a drawable of its size, and the copy puts back every piece of
 // state it touches.
+//
+// With a software renderer on X the scaling is done on the CPU instead
+// (x11_picture_copy.cpp): a GL scaling pass there costs as much as a frame.
 #include "platform/sdl_backend.h"
+#include "platform/x11_picture_copy.h"
 
 #include <SDL_opengl.h>
+
+#include <cstring>
 
 namespace {
 
@@ -44,8 +50,18 @@ struct Presentation {
     int outputHeight;
     PictureRect picture;
     Target target;
+    int softwareCopy;  // the picture goes to the window through the CPU
 };
 Presentation presentation;
+bool softwareCopyAllowed = true;
+
+bool softwareRenderer()
+{
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer) return false;
+    return std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
+           std::strstr(renderer, "Software Rasterizer");
+}
 
 template <typename Call>
 bool load(Call* call, const char* name)
@@ -140,7 +156,40 @@ void clearBars()
     }
 }
 
+// Reads the picture back for the CPU's copy; the pack state and the read
+// binding it sets are put back.
+void readPictureBack()
+{
+    const Presentation& p = presentation;
+    GLint readFramebuffer = 0, alignment = 4, rowLength = 0, skipRows = 0, skipPixels = 0;
+    GLboolean swapBytes = GL_FALSE;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glGetIntegerv(GL_PACK_ROW_LENGTH, &rowLength);
+    glGetIntegerv(GL_PACK_SKIP_ROWS, &skipRows);
+    glGetIntegerv(GL_PACK_SKIP_PIXELS, &skipPixels);
+    glGetBooleanv(GL_PACK_SWAP_BYTES, &swapBytes);
+    p.gl.bindFramebuffer(GL_READ_FRAMEBUFFER, p.framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
+    glReadPixels(0, 0, p.width, p.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, x11CopyPicture());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
+    glPixelStorei(GL_PACK_SKIP_ROWS, skipRows);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, skipPixels);
+    glPixelStorei(GL_PACK_SWAP_BYTES, swapBytes);
+    p.gl.bindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
+}
+
 }  // namespace
+
+void presentationAllowSoftwareCopy(bool allowed)
+{
+    softwareCopyAllowed = allowed;
+}
 
 PictureRect fitPicture(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight)
 {
@@ -165,6 +214,8 @@ void presentationStart(SDL_Window* window, int width, int height)
     presentation.height = height;
     presentation.started = 1;
     presentation.framebuffersOffered = loadFramebufferCalls(&presentation.gl) ? 1 : 0;
+    presentation.softwareCopy =
+        presentation.framebuffersOffered && softwareCopyAllowed && softwareRenderer() && x11CopyAvailable(window);
     int outputWidth = 0, outputHeight = 0;
     SDL_GL_GetDrawableSize(window, &outputWidth, &outputHeight);
     // What a drawable of the program's size starts with; the first
@@ -183,6 +234,12 @@ void presentationFollowWindow()
         p.picture = fitPicture(p.outputWidth, p.outputHeight, p.width, p.height);
         bool framebuffer = p.framebuffersOffered && (p.framebuffer != 0 || makeFramebuffer());
         wanted = framebuffer ? Target::framebuffer : Target::viewport;
+        if (framebuffer && p.softwareCopy &&
+            !x11CopyResize(p.outputWidth, p.outputHeight, p.picture.x, p.picture.y, p.picture.width,
+                           p.picture.height, p.width, p.height)) {
+            x11CopyEnd();
+            p.softwareCopy = 0;
+        }
     }
     if (wanted == Target::framebuffer && p.target != Target::framebuffer) {
         p.gl.bindFramebuffer(GL_FRAMEBUFFER, p.framebuffer);
@@ -196,10 +253,15 @@ void presentationFollowWindow()
     p.target = wanted;
 }
 
-void presentationCopy()
+bool presentationCopy()
 {
     const Presentation& p = presentation;
-    if (!p.started || p.target == Target::window) return;
+    if (!p.started || p.target == Target::window) return false;
+    if (p.target == Target::framebuffer && p.softwareCopy) {
+        readPictureBack();
+        x11CopyPresent();
+        return true;
+    }
     GLint readFramebuffer = 0, drawFramebuffer = 0, scissorBox[4];
     GLfloat clearColour[4];
     GLboolean colourMask[4];
@@ -231,10 +293,12 @@ void presentationCopy()
     glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
     glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
     glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
+    return false;
 }
 
 // The context takes its framebuffer with it.
 void presentationEnd()
 {
+    x11CopyEnd();
     presentation = Presentation{};
 }

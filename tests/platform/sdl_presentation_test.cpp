@@ -2,7 +2,8 @@
 // 1920x1080 Xvfb): the program draws for an 800x600 drawable whatever the
 // window's size, the copy at the swap puts the picture into the centred 4:3
 // rectangle with black bars, and leaves every piece of GL state it touched
-// as it was.
+// as it was. Both copies are tried: GL's own, and the CPU's that a software
+// renderer on X gets.
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,11 @@
 #include <vector>
 
 #include "platform/sdl_backend.h"
+
+// Xlib's macros (None, Bool) clash with GoogleTest's names: last.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -60,6 +66,7 @@ struct GlState {
     GLint readFramebuffer;
     GLint drawFramebuffer;
     GLint renderbuffer;
+    GLint packAlignment;
 };
 
 GlState readState()
@@ -73,6 +80,7 @@ GlState readState()
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &s.readFramebuffer);
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &s.drawFramebuffer);
     glGetIntegerv(GL_RENDERBUFFER_BINDING, &s.renderbuffer);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &s.packAlignment);
     return s;
 }
 
@@ -88,6 +96,7 @@ void expectSameState(const GlState& a, const GlState& b)
     EXPECT_EQ(a.readFramebuffer, b.readFramebuffer);
     EXPECT_EQ(a.drawFramebuffer, b.drawFramebuffer);
     EXPECT_EQ(a.renderbuffer, b.renderbuffer);
+    EXPECT_EQ(a.packAlignment, b.packAlignment);
 }
 
 // A picture whose top left quarter is green and the rest red, drawn as
@@ -129,6 +138,29 @@ std::vector<unsigned char> windowPixels(int width, int height)
     return pixels;
 }
 
+// What the X server shows in the window, in the same layout.
+std::vector<unsigned char> shownPixels(SDL_Window* window, int width, int height)
+{
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return pixels;
+    XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image) return pixels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            unsigned long pixel = XGetPixel(image, x, y);
+            unsigned char* p = &pixels[(static_cast<size_t>(height - 1 - y) * width + x) * 3];
+            p[0] = static_cast<unsigned char>(pixel >> 16);
+            p[1] = static_cast<unsigned char>(pixel >> 8);
+            p[2] = static_cast<unsigned char>(pixel);
+        }
+    }
+    XDestroyImage(image);
+    return pixels;
+}
+
 enum Colour { black, red, green, blue, other };  // blue: what was there before
 
 Colour colourAt(const std::vector<unsigned char>& pixels, int width, int x, int yFromTop, int height)
@@ -146,6 +178,7 @@ struct PresentCase {
     const char* name;
     int width, height;  // the window's
     bool framebuffers;  // offered by the driver
+    bool softwareCopy;  // the CPU's copy may be used (the renderer here is a software one)
 };
 
 void PrintTo(const PresentCase& c, std::ostream* out)
@@ -164,6 +197,7 @@ TEST_P(Presentation, ScalesThePictureIntoTheCentredRectangleAndLeavesTheStateAsI
     // SDL asks the environment before the driver whether an extension may
     // be used: this is how a driver without framebuffer objects is had.
     if (!c.framebuffers) setenv("GL_ARB_framebuffer_object", "0", 1);
+    presentationAllowSoftwareCopy(c.softwareCopy);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
@@ -207,15 +241,17 @@ TEST_P(Presentation, ScalesThePictureIntoTheCentredRectangleAndLeavesTheStateAsI
     glScissor(10, 20, 30, 40);
     glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE);
     glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+    glPixelStorei(GL_PACK_ALIGNMENT, 2);
     GlState before = readState();
-    presentationCopy();
+    bool presented = presentationCopy();
     GlState after = readState();
+    EXPECT_EQ(presented, scaled && c.framebuffers && c.softwareCopy) << "the CPU's copy presents by itself";
     expectSameState(before, after);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    std::vector<unsigned char> pixels = windowPixels(c.width, c.height);
+    std::vector<unsigned char> pixels = presented ? shownPixels(window, c.width, c.height) : windowPixels(c.width, c.height);
     auto at = [&](int x, int y) { return colourAt(pixels, c.width, x, y, c.height); };
     int right = rect.x + rect.width;
     int bottom = rect.y + rect.height;
@@ -244,15 +280,20 @@ TEST_P(Presentation, ScalesThePictureIntoTheCentredRectangleAndLeavesTheStateAsI
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     unsetenv("GL_ARB_framebuffer_object");
+    presentationAllowSoftwareCopy(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, Presentation,
-                         testing::Values(PresentCase{"wide", 1920, 1080, true},
-                                         PresentCase{"squarer", 1280, 1024, true},
-                                         PresentCase{"tall", 600, 1000, true},
-                                         PresentCase{"own_size", 800, 600, true},
-                                         PresentCase{"wide_without_framebuffers", 1920, 1080, false},
-                                         PresentCase{"tall_without_framebuffers", 600, 1000, false}),
+                         testing::Values(PresentCase{"wide", 1920, 1080, true, false},
+                                         PresentCase{"squarer", 1280, 1024, true, false},
+                                         PresentCase{"tall", 600, 1000, true, false},
+                                         PresentCase{"own_size", 800, 600, true, false},
+                                         PresentCase{"wide_without_framebuffers", 1920, 1080, false, false},
+                                         PresentCase{"tall_without_framebuffers", 600, 1000, false, false},
+                                         PresentCase{"wide_software_copy", 1920, 1080, true, true},
+                                         PresentCase{"squarer_software_copy", 1280, 1024, true, true},
+                                         PresentCase{"tall_software_copy", 600, 1000, true, true},
+                                         PresentCase{"own_size_software_copy", 800, 600, true, true}),
                          [](const testing::TestParamInfo<PresentCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
