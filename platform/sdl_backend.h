@@ -85,5 +85,6 @@ void presentationFollowWindow();  // after the window's size may have changed
 // Before each swap: the picture into the window. True when that presented
 // it already (the CPU's copy), so the GL swap must not.
 bool presentationCopy();
+void presentationExposed();  // the window was uncovered
 void presentationAllowSoftwareCopy(bool allowed);  // for tests of the GL copy on a software renderer
 void presentationEnd();           // the context is no longer current

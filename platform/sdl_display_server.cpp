@@ -4,6 +4,7 @@
 // compositor then sizes a full-screen window to the output anyway; a Wayland
 // compositor has no modes to switch at all. On those two the layer keeps
 // the desktop's mode and scales the picture itself (sdl_presentation.cpp).
+#include "platform/mode_switch_probe.h"
 #include "platform/sdl_backend.h"
 
 #include <cstring>
@@ -49,4 +50,9 @@ bool desktopSwitchesModes()
         modesSwitchable = x11 && !xServerIsXwayland() ? 1 : 0;
     }
     return modesSwitchable != 0;
+}
+
+void pretendDesktopCannotSwitchModes()
+{
+    modesSwitchable = 0;
 }

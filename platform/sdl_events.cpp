@@ -147,6 +147,7 @@ void noteWindowEvent(const SDL_WindowEvent& event)
     case SDL_WINDOWEVENT_RESTORED: visibility.minimized = 0; break;
     case SDL_WINDOWEVENT_HIDDEN: visibility.unmapped = 1; break;
     case SDL_WINDOWEVENT_SHOWN: visibility.unmapped = 0; break;
+    case SDL_WINDOWEVENT_EXPOSED: presentationExposed(); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: cursorHoldPointer(true); break;
     case SDL_WINDOWEVENT_FOCUS_LOST: cursorHoldPointer(false); break;
     default: break;

@@ -296,6 +296,11 @@ bool presentationCopy()
     return false;
 }
 
+void presentationExposed()
+{
+    x11CopyExposed();
+}
+
 // The context takes its framebuffer with it.
 void presentationEnd()
 {

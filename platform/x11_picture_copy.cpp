@@ -30,6 +30,7 @@ struct PictureCopy {
     int* sourceColumn;  // for each column of the rectangle
     int* sourceRow;     // for each row of the rectangle, from the top; rows of the picture from the bottom
     int x, y, width, height;
+    int barsOwed;  // the whole window is sent, bars and all, at the next present
 };
 PictureCopy copy;
 
@@ -129,6 +130,7 @@ bool x11CopyResize(int outputWidth, int outputHeight, int x, int y, int width, i
     copy.height = height;
     copy.pictureWidth = pictureWidth;
     copy.pictureHeight = pictureHeight;
+    copy.barsOwed = 1;
     copy.picture = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * pictureWidth * pictureHeight));
     copy.sourceColumn = static_cast<int*>(std::malloc(sizeof(int) * width));
     copy.sourceRow = static_cast<int*>(std::malloc(sizeof(int) * height));
@@ -157,6 +159,9 @@ uint32_t* x11CopyPicture()
 void x11CopyPresent()
 {
     if (!copy.image || !copy.picture) return;
+    // The server must have taken the last frame's picture before this one
+    // overwrites it; it had the whole frame's drawing to do so.
+    XSync(copy.display, False);
     const int stride = copy.image->bytes_per_line / 4;
     uint32_t* pixels = reinterpret_cast<uint32_t*>(copy.image->data);
     const uint32_t* previous = nullptr;
@@ -173,10 +178,21 @@ void x11CopyPresent()
         previous = out;
         previousSource = source;
     }
-    XShmPutImage(copy.display, copy.window, copy.gc, copy.image, 0, 0, 0, 0, static_cast<unsigned>(copy.image->width),
-                 static_cast<unsigned>(copy.image->height), False);
-    // The next frame writes into the same memory.
-    XSync(copy.display, False);
+    // The bars change only when the window was sized or uncovered.
+    if (copy.barsOwed) {
+        XShmPutImage(copy.display, copy.window, copy.gc, copy.image, 0, 0, 0, 0,
+                     static_cast<unsigned>(copy.image->width), static_cast<unsigned>(copy.image->height), False);
+        copy.barsOwed = 0;
+    } else {
+        XShmPutImage(copy.display, copy.window, copy.gc, copy.image, copy.x, copy.y, copy.x, copy.y,
+                     static_cast<unsigned>(copy.width), static_cast<unsigned>(copy.height), False);
+    }
+    XFlush(copy.display);
+}
+
+void x11CopyExposed()
+{
+    copy.barsOwed = 1;
 }
 
 // Nothing here waits for the server, which may be gone: the detach and the
@@ -207,6 +223,7 @@ uint32_t* x11CopyPicture()
     return nullptr;
 }
 void x11CopyPresent() {}
+void x11CopyExposed() {}
 void x11CopyEnd() {}
 
 #endif

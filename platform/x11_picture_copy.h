@@ -19,8 +19,10 @@ bool x11CopyResize(int outputWidth, int outputHeight, int x, int y, int width, i
 // Where the picture is to be read: pictureWidth x pictureHeight pixels of
 // 0xXXRRGGBB, rows from the bottom, as GL reads them.
 uint32_t* x11CopyPicture();
-// Scales the picture into the window, black bars around it, and waits
-// until the server has taken it.
+// Scales the picture into the window, black bars around it. The server
+// takes it while the next frame is drawn; the next call waits for that.
 void x11CopyPresent();
+// The window was uncovered: the bars are sent again with the next picture.
+void x11CopyExposed();
 // Frees what the copy holds.
 void x11CopyEnd();

@@ -243,6 +243,8 @@ TEST_P(Presentation, ScalesThePictureIntoTheCentredRectangleAndLeavesTheStateAsI
     glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
     glPixelStorei(GL_PACK_ALIGNMENT, 2);
     GlState before = readState();
+    // Twice: the CPU's copy sends the bars only the first time.
+    presentationCopy();
     bool presented = presentationCopy();
     GlState after = readState();
     EXPECT_EQ(presented, scaled && c.framebuffers && c.softwareCopy) << "the CPU's copy presents by itself";
