@@ -208,6 +208,7 @@ PictureRect fitPicture(int outputWidth, int outputHeight, int pictureWidth, int 
 
 void presentationStart(SDL_Window* window, int width, int height)
 {
+    if (presentation.started && presentation.window == window) return;  // made current again
     presentation = Presentation{};
     presentation.window = window;
     presentation.width = width;

@@ -84,7 +84,8 @@ SDL_Window* makeNativeWindow(const GlFormat& format)
     uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (desc.style & wsPopup) {
         // A maximised pop-up covers the screen, in the full-screen mode when
-        // one is in force and over the desktop otherwise.
+        // one is in force and the desktop can switch to it, and over the
+        // desktop at its own mode otherwise.
         flags |= SDL_WINDOW_BORDERLESS;
         if (desc.style & wsMaximize) flags |= realModeChange() ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
     } else {
