@@ -45,6 +45,8 @@ void resetVisibility();  // a new window starts visible
 // The pointer moved by this many screen pixels: the cursor follows, and the
 // program hears of it as it hears of a mouse moving.
 void cursorMovedBy(int dx, int dy);
+void cursorPointerMoved(const SDL_MouseMotionEvent& motion);  // the desktop's pointer moved
+void cursorHoldPointer(bool hold);  // while the window has the focus
 
 // sdl_paint_clock.cpp
 void notePaintBegins();
@@ -57,4 +59,31 @@ struct FullscreenMode {
     int height;
 };
 extern FullscreenMode fullscreenMode;
-bool applyFullscreen(SDL_Window* native);  // puts the native window into the mode in force
+bool realModeChange();  // a full-screen mode is in force and the desktop really switches to it
+bool applyFullscreen(SDL_Window* native);  // puts the native window full screen, in the mode in force
+void switchFullscreenOrWindow();
+
+// sdl_display_server.cpp
+// False under Xwayland and Wayland, which only pretend to change modes.
+bool desktopSwitchesModes();
+
+// sdl_presentation.cpp
+// The largest rectangle of the picture's shape centred in the output, from
+// the output's top left.
+struct PictureRect {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+PictureRect fitPicture(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight);
+// With the context current on the window: the program draws for a drawable
+// of width x height from now on, whatever size the window has.
+void presentationStart(SDL_Window* window, int width, int height);
+void presentationFollowWindow();  // after the window's size may have changed
+// Before each swap: the picture into the window. True when that presented
+// it already (the CPU's copy), so the GL swap must not.
+bool presentationCopy();
+void presentationExposed();  // the window was uncovered
+void presentationAllowSoftwareCopy(bool allowed);  // for tests of the GL copy on a software renderer
+void presentationEnd();           // the context is no longer current

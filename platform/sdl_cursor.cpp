@@ -1,29 +1,92 @@
-// The cursor, in screen pixels.
+// The cursor, in the program's screen pixels: a position of our own, fed by
+// relative pointer motion. The desktop's pointer cannot serve: Wayland
+// compositors refuse to warp it, and Xwayland's starts wherever the
+// compositor's was, so a position read from it would turn the camera by
+// the distance from there, not by the motion.
+//
+// While the window has the focus the pointer is held (SDL's relative mode:
+// XInput2 raw motion on X, the relative-pointer protocol on Wayland), which
+// reports each motion as exactly the pixels moved and hides the pointer.
+// Without the focus the pointer is the desktop's again, shown, and its
+// motion is none of the program's business.
 #include "platform/sdl_backend.h"
+
+#include <climits>
+
+namespace {
+
+struct Cursor {
+    int x;
+    int y;
+    int held;
+    int displayCount;
+};
+Cursor cursor;
+
+intptr_t pointAsParam(int x, int y)
+{
+    return static_cast<intptr_t>((static_cast<uint32_t>(y & 0xFFFF) << 16) | static_cast<uint32_t>(x & 0xFFFF));
+}
+
+int movedBy(int at, int by)
+{
+    long long sum = static_cast<long long>(at) + by;
+    if (sum > INT_MAX) return INT_MAX;
+    if (sum < INT_MIN) return INT_MIN;
+    return static_cast<int>(sum);
+}
+
+// The pointer shows only while it is not held and the program has not
+// hidden it; over the window while it is held it never shows.
+void applyCursorVisibility()
+{
+    SDL_ShowCursor(cursor.displayCount >= 0 || !cursor.held ? SDL_ENABLE : SDL_DISABLE);
+}
+
+}  // namespace
 
 void platformGetCursorPos(int* x, int* y)
 {
-    SDL_GetGlobalMouseState(x, y);
+    *x = cursor.x;
+    *y = cursor.y;
 }
 
 void platformSetCursorPos(int x, int y)
 {
-    // The server reports the warp as one more motion event.
-    SDL_WarpMouseGlobal(x, y);
+    cursor.x = x;
+    cursor.y = y;
+    post(msgMouseMove, 0, pointAsParam(x, y));
 }
 
 void cursorMovedBy(int dx, int dy)
 {
-    int x = 0;
-    int y = 0;
-    SDL_GetGlobalMouseState(&x, &y);
-    SDL_WarpMouseGlobal(x + dx, y + dy);
+    cursor.x = movedBy(cursor.x, dx);
+    cursor.y = movedBy(cursor.y, dy);
+    post(msgMouseMove, 0, pointAsParam(cursor.x, cursor.y));
+}
+
+void cursorPointerMoved(const SDL_MouseMotionEvent& motion)
+{
+    if (cursor.held) cursorMovedBy(motion.xrel, motion.yrel);
+}
+
+// Taking the pointer puts the cursor at the middle of the program's screen,
+// which is where mouse look keeps it: the first motion then turns the
+// camera by itself alone.
+void cursorHoldPointer(bool hold)
+{
+    if (hold && !cursor.held) {
+        cursor.x = theWindow.desc.width / 2;
+        cursor.y = theWindow.desc.height / 2;
+    }
+    cursor.held = hold ? 1 : 0;
+    SDL_SetRelativeMouseMode(hold ? SDL_TRUE : SDL_FALSE);
+    applyCursorVisibility();
 }
 
 int platformShowCursor(int show)
 {
-    static int displayCount = 0;
-    displayCount += show ? 1 : -1;
-    SDL_ShowCursor(displayCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
-    return displayCount;
+    cursor.displayCount += show ? 1 : -1;
+    applyCursorVisibility();
+    return cursor.displayCount;
 }

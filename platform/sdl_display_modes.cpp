@@ -1,5 +1,8 @@
 // Display modes: the list the program chooses from, and the full-screen
 // change, which SDL makes when the native window goes full-screen.
+// Enumeration, test, change and restore answer alike on every desktop; only
+// where the desktop can switch modes (sdl_display_server.cpp) is a real
+// change asked of it.
 #include "platform/sdl_backend.h"
 
 FullscreenMode fullscreenMode;
@@ -60,14 +63,39 @@ bool modeListed(const DisplayMode& wanted)
 
 }  // namespace
 
+bool realModeChange()
+{
+    return fullscreenMode.inForce && desktopSwitchesModes();
+}
+
 bool applyFullscreen(SDL_Window* native)
 {
+    // Where the desktop cannot switch, the window covers the output at the
+    // desktop's own mode and the picture is scaled into it at each swap.
+    if (!realModeChange()) return SDL_SetWindowFullscreen(native, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
     SDL_DisplayMode want = {};
     want.w = fullscreenMode.width;
     want.h = fullscreenMode.height;
     SDL_DisplayMode closest;
     if (!SDL_GetClosestDisplayMode(0, &want, &closest)) return false;
     return SDL_SetWindowDisplayMode(native, &closest) == 0 && SDL_SetWindowFullscreen(native, SDL_WINDOW_FULLSCREEN) == 0;
+}
+
+// Alt+Enter: full screen, in the mode in force, or a window of the
+// program's size on the desktop's own mode, and back.
+void switchFullscreenOrWindow()
+{
+    SDL_Window* native = theWindow.native;
+    if (!native) return;
+    if (SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN) {
+        SDL_SetWindowFullscreen(native, 0);
+        SDL_SetWindowBordered(native, SDL_TRUE);
+        SDL_SetWindowSize(native, theWindow.desc.width, theWindow.desc.height);
+        SDL_SetWindowPosition(native, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    } else {
+        SDL_SetWindowBordered(native, SDL_FALSE);
+        applyFullscreen(native);
+    }
 }
 
 int platformEnumDisplayMode(uint32_t index, DisplayMode* mode)
@@ -81,7 +109,7 @@ int32_t platformChangeDisplayMode(const DisplayMode* mode, uint32_t flags)
         // Restore the stored mode: SDL gives the desktop mode back when the
         // window leaves full-screen.
         fullscreenMode.inForce = 0;
-        if (theWindow.native && (SDL_GetWindowFlags(theWindow.native) & SDL_WINDOW_FULLSCREEN) == SDL_WINDOW_FULLSCREEN) {
+        if (theWindow.native && (SDL_GetWindowFlags(theWindow.native) & SDL_WINDOW_FULLSCREEN)) {
             SDL_SetWindowFullscreen(theWindow.native, 0);
         }
         return dispChangeSuccessful;

@@ -91,6 +91,11 @@ void postKey(const SDL_KeyboardEvent& event)
     bool down = event.type == SDL_KEYDOWN;
     if (down && !event.repeat) {
         systemPress[key] = key == vkMenu || key == vkF10 || (event.keysym.mod & KMOD_ALT) != 0;
+        // Alt+Enter is the layer's own: full screen or a window.
+        if (key == vkReturn && (event.keysym.mod & KMOD_ALT)) {
+            switchFullscreenOrWindow();
+            return;
+        }
     }
     bool system = systemPress[key] != 0;
     uint32_t message = system ? (down ? msgSysKeyDown : msgSysKeyUp) : (down ? msgKeyDown : msgKeyUp);
@@ -131,13 +136,19 @@ Visibility visibility;
 void noteWindowEvent(const SDL_WindowEvent& event)
 {
     switch (event.event) {
-    case SDL_WINDOWEVENT_SIZE_CHANGED: post(msgSize, 0, packPoint(event.data1, event.data2)); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        presentationFollowWindow();
+        post(msgSize, 0, packPoint(event.data1, event.data2));
+        break;
     case SDL_WINDOWEVENT_CLOSE: post(msgClose, 0, 0); break;
     case SDL_WINDOWEVENT_MINIMIZED: visibility.minimized = 1; break;
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_RESTORED: visibility.minimized = 0; break;
     case SDL_WINDOWEVENT_HIDDEN: visibility.unmapped = 1; break;
     case SDL_WINDOWEVENT_SHOWN: visibility.unmapped = 0; break;
+    case SDL_WINDOWEVENT_EXPOSED: presentationExposed(); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: cursorHoldPointer(true); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: cursorHoldPointer(false); break;
     default: break;
     }
 }
@@ -147,7 +158,7 @@ void translateEvent(const SDL_Event& event)
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: postKey(event.key); break;
-    case SDL_MOUSEMOTION: post(msgMouseMove, 0, packPoint(event.motion.x, event.motion.y)); break;
+    case SDL_MOUSEMOTION: cursorPointerMoved(event.motion); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: postButton(event.button); break;
     case SDL_WINDOWEVENT: noteWindowEvent(event.window); break;

@@ -90,14 +90,20 @@ int platformMakeCurrent(DeviceContext dc, RenderContext rc)
 {
     if (!dc || !dc->window->native) return 0;
     if (SDL_GL_MakeCurrent(dc->window->native, rc ? rc->gl : nullptr) != 0) return 0;
+    if (!rc) {
+        presentationEnd();
+        return 1;
+    }
     // Frames run back to back: no wait for the display's refresh.
-    if (rc) SDL_GL_SetSwapInterval(0);
+    SDL_GL_SetSwapInterval(0);
+    presentationStart(dc->window->native, dc->window->desc.width, dc->window->desc.height);
     return 1;
 }
 
 int platformDeleteContext(RenderContext rc)
 {
     if (rc != &theRenderContext || !rc->gl) return 0;
+    presentationEnd();
     SDL_GL_DeleteContext(rc->gl);
     rc->gl = nullptr;
     return 1;
@@ -106,6 +112,7 @@ int platformDeleteContext(RenderContext rc)
 int platformSwapBuffers(DeviceContext dc)
 {
     if (!dc || !dc->window->native) return 0;
-    SDL_GL_SwapWindow(dc->window->native);
+    if (!presentationCopy()) SDL_GL_SwapWindow(dc->window->native);
+    presentationFollowWindow();
     return 1;
 }

@@ -54,8 +54,14 @@ bool ensureVideo()
     // A desktop display or none: no console or off-screen stand-in, and no
     // Wayland probe (which complains aloud) unless a Wayland display is set.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
+    // Relative motion from the server's raw events, never from warping the
+    // pointer back: a warp loses the first move and cannot be had on Wayland.
+    SDL_SetHintWithPriority(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "0", SDL_HINT_OVERRIDE);
     x11GuardBeforeVideo();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // A desktop that only pretends to change modes has none to give back,
+    // and a minimised window there leaves full screen for good.
+    if (!desktopSwitchesModes()) SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     std::atexit(SDL_Quit);  // gives the desktop mode back even on an early exit
     std::atexit(releaseLostWindow);  // runs first
     videoReady = true;
@@ -82,14 +88,15 @@ SDL_Window* makeNativeWindow(const GlFormat& format)
     uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (desc.style & wsPopup) {
         // A maximised pop-up covers the screen, in the full-screen mode when
-        // one is in force and over the desktop otherwise.
+        // one is in force and the desktop can switch to it, and over the
+        // desktop at its own mode otherwise.
         flags |= SDL_WINDOW_BORDERLESS;
-        if (desc.style & wsMaximize) flags |= fullscreenMode.inForce ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (desc.style & wsMaximize) flags |= realModeChange() ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
     } else {
         flags |= SDL_WINDOW_RESIZABLE;
     }
     SDL_Window* native = SDL_CreateWindow(theWindow.title, desc.x, desc.y, desc.width, desc.height, flags);
-    if (native && fullscreenMode.inForce && (flags & SDL_WINDOW_FULLSCREEN) == SDL_WINDOW_FULLSCREEN) {
+    if (native && realModeChange() && (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN) {
         applyFullscreen(native);
     }
     if (native) x11WatchWindow(native);
@@ -152,6 +159,7 @@ void platformDestroyWindow(WindowHandle window)
 {
     if (!window || !window->alive) return;
     if (window->native) {
+        cursorHoldPointer(false);
         x11WatchWindow(nullptr);
         // SDL would wait for a lost display to report the window unmapped.
         if (!displayLost()) SDL_DestroyWindow(window->native);

@@ -3,7 +3,7 @@
 // time to the first presented frame and its parts (window and context,
 // render resources, the rest of the scene, the first frame itself).
 //
-//   skavo-bench [--frames N] [--warmup N] [--scene NAME] [--scissor]
+//   skavo-bench [--frames N] [--warmup N] [--scene NAME] [--scissor] [--scaled]
 //
 // --scene measures that scene alone after the empty frame it is compared
 // with, for profiling. --scissor is a probe, not a figure: every scene runs
@@ -24,6 +24,7 @@
 
 #include "app/display.h"
 #include "app/shell.h"
+#include "platform/mode_switch_probe.h"
 #include "render/cloud_field.h"
 #include "render/frame.h"
 #include "render/png_loader.h"
@@ -39,11 +40,12 @@
 namespace {
 
 const char usage[] =
-    "usage: skavo-bench [--frames N] [--warmup N] [--scene NAME] [--scissor]\n"
+    "usage: skavo-bench [--frames N] [--warmup N] [--scene NAME] [--scissor] [--scaled]\n"
     "Renders fixed scenes with the real renderer in a full-screen window and\n"
     "prints the start-up time, then one line of figures per scene. Reads the\n"
     "textures from the working directory. --scissor fills almost no pixel, to\n"
-    "show what filling costs.\n";
+    "show what filling costs. --scaled draws as on a desktop that cannot switch\n"
+    "modes: the picture is scaled to the display's own size.\n";
 
 using Clock = std::chrono::steady_clock;
 
@@ -199,6 +201,8 @@ int main(int argc, char** argv)
             only = argv[++i];
         } else if (std::strcmp(argv[i], "--scissor") == 0) {
             scissor = true;
+        } else if (std::strcmp(argv[i], "--scaled") == 0) {
+            pretendDesktopCannotSwitchModes();
         } else {
             return refuseUsage("skavo-bench", isOption(argv[i]) ? argv[i] : nullptr, usage);
         }

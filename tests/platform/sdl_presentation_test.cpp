@@ -1,0 +1,301 @@
+// The scaled presentation on a real GL context (Mesa on the test's own
+// 1920x1080 Xvfb): the program draws for an 800x600 drawable whatever the
+// window's size, the copy at the swap puts the picture into the centred 4:3
+// rectangle with black bars, and leaves every piece of GL state it touched
+// as it was. Both copies are tried: GL's own, and the CPU's that a software
+// renderer on X gets.
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/sdl_backend.h"
+
+// Xlib's macros (None, Bool) clash with GoogleTest's names: last.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+struct FitCase {
+    int outputWidth, outputHeight;
+    PictureRect expected;
+};
+
+TEST(PictureFit, TheLargestCentredFourByThreeRectangle)
+{
+    const FitCase cases[] = {
+        {1920, 1080, {240, 0, 1440, 1080}},
+        {1280, 1024, {0, 32, 1280, 960}},
+        {800, 600, {0, 0, 800, 600}},
+        {1024, 768, {0, 0, 1024, 768}},
+        {1366, 768, {171, 0, 1024, 768}},
+        {2560, 1080, {560, 0, 1440, 1080}},
+        {1080, 1920, {0, 555, 1080, 810}},
+        {600, 1000, {0, 275, 600, 450}},
+        {801, 601, {0, 0, 801, 601}},
+        {1921, 1081, {240, 0, 1441, 1081}},
+        {3, 1, {1, 0, 1, 1}},
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.outputWidth << "x" << c.outputHeight);
+        PictureRect fit = fitPicture(c.outputWidth, c.outputHeight, 800, 600);
+        EXPECT_EQ(fit.x, c.expected.x);
+        EXPECT_EQ(fit.y, c.expected.y);
+        EXPECT_EQ(fit.width, c.expected.width);
+        EXPECT_EQ(fit.height, c.expected.height);
+        // Inside the output, and of the picture's shape to within a pixel.
+        EXPECT_GE(fit.x, 0);
+        EXPECT_GE(fit.y, 0);
+        EXPECT_LE(fit.x + fit.width, c.outputWidth);
+        EXPECT_LE(fit.y + fit.height, c.outputHeight);
+        EXPECT_NEAR(fit.width * 3.0, fit.height * 4.0, 4.0);
+    }
+}
+
+// The GL state a program could have set that the copy must not disturb.
+struct GlState {
+    GLint viewport[4];
+    GLint scissorBox[4];
+    GLboolean scissorOn;
+    GLfloat clearColour[4];
+    GLboolean colourMask[4];
+    GLint readFramebuffer;
+    GLint drawFramebuffer;
+    GLint renderbuffer;
+    GLint packAlignment;
+};
+
+GlState readState()
+{
+    GlState s = {};
+    glGetIntegerv(GL_VIEWPORT, s.viewport);
+    glGetIntegerv(GL_SCISSOR_BOX, s.scissorBox);
+    s.scissorOn = glIsEnabled(GL_SCISSOR_TEST);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, s.clearColour);
+    glGetBooleanv(GL_COLOR_WRITEMASK, s.colourMask);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &s.readFramebuffer);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &s.drawFramebuffer);
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &s.renderbuffer);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &s.packAlignment);
+    return s;
+}
+
+void expectSameState(const GlState& a, const GlState& b)
+{
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(a.viewport[i], b.viewport[i]) << "viewport " << i;
+        EXPECT_EQ(a.scissorBox[i], b.scissorBox[i]) << "scissor box " << i;
+        EXPECT_EQ(a.clearColour[i], b.clearColour[i]) << "clear colour " << i;
+        EXPECT_EQ(a.colourMask[i], b.colourMask[i]) << "colour mask " << i;
+    }
+    EXPECT_EQ(a.scissorOn, b.scissorOn);
+    EXPECT_EQ(a.readFramebuffer, b.readFramebuffer);
+    EXPECT_EQ(a.drawFramebuffer, b.drawFramebuffer);
+    EXPECT_EQ(a.renderbuffer, b.renderbuffer);
+    EXPECT_EQ(a.packAlignment, b.packAlignment);
+}
+
+// A picture whose top left quarter is green and the rest red, drawn as
+// the program draws: through the viewport, with whatever is bound.
+void drawPicture()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glBegin(GL_QUADS);
+    glColor3f(1.0f, 0.0f, 0.0f);
+    glVertex2f(-1.0f, -1.0f);
+    glVertex2f(1.0f, -1.0f);
+    glVertex2f(1.0f, 1.0f);
+    glVertex2f(-1.0f, 1.0f);
+    glColor3f(0.0f, 1.0f, 0.0f);
+    glVertex2f(-1.0f, 0.0f);
+    glVertex2f(0.0f, 0.0f);
+    glVertex2f(0.0f, 1.0f);
+    glVertex2f(-1.0f, 1.0f);
+    glEnd();
+}
+
+// The window's back buffer, rows from the bottom, RGB.
+std::vector<unsigned char> windowPixels(int width, int height)
+{
+    GLint readBefore = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBefore);
+    auto bindRead = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+    bindRead(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    bindRead(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBefore));
+    return pixels;
+}
+
+// What the X server shows in the window, in the same layout.
+std::vector<unsigned char> shownPixels(SDL_Window* window, int width, int height)
+{
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return pixels;
+    XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image) return pixels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            unsigned long pixel = XGetPixel(image, x, y);
+            unsigned char* p = &pixels[(static_cast<size_t>(height - 1 - y) * width + x) * 3];
+            p[0] = static_cast<unsigned char>(pixel >> 16);
+            p[1] = static_cast<unsigned char>(pixel >> 8);
+            p[2] = static_cast<unsigned char>(pixel);
+        }
+    }
+    XDestroyImage(image);
+    return pixels;
+}
+
+enum Colour { black, red, green, blue, other };  // blue: what was there before
+
+Colour colourAt(const std::vector<unsigned char>& pixels, int width, int x, int yFromTop, int height)
+{
+    const unsigned char* p = &pixels[(static_cast<size_t>(height - 1 - yFromTop) * width + x) * 3];
+    auto is = [p](int r, int g, int b) { return std::abs(p[0] - r) < 8 && std::abs(p[1] - g) < 8 && std::abs(p[2] - b) < 8; };
+    if (is(0, 0, 0)) return black;
+    if (is(255, 0, 0)) return red;
+    if (is(0, 255, 0)) return green;
+    if (is(0, 0, 255)) return blue;
+    return other;
+}
+
+struct PresentCase {
+    const char* name;
+    int width, height;  // the window's
+    bool framebuffers;  // offered by the driver
+    bool softwareCopy;  // the CPU's copy may be used (the renderer here is a software one)
+};
+
+void PrintTo(const PresentCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class Presentation : public testing::TestWithParam<PresentCase> {};
+
+// The window is first filled blue, so black bars are the copy's work; the
+// program's state is set to values the copy would trip over (a small
+// scissor box switched on, a colour mask without green, a clear colour).
+TEST_P(Presentation, ScalesThePictureIntoTheCentredRectangleAndLeavesTheStateAsItWas)
+{
+    const PresentCase& c = GetParam();
+    // SDL asks the environment before the driver whether an extension may
+    // be used: this is how a driver without framebuffer objects is had.
+    if (!c.framebuffers) setenv("GL_ARB_framebuffer_object", "0", 1);
+    presentationAllowSoftwareCopy(c.softwareCopy);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_Window* window = SDL_CreateWindow("present", 0, 0, c.width, c.height, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    ASSERT_NE(context, nullptr) << SDL_GetError();
+    ASSERT_EQ(SDL_GL_MakeCurrent(window, context), 0);
+
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    presentationStart(window, 800, 600);
+    PictureRect rect = fitPicture(c.width, c.height, 800, 600);
+    bool scaled = c.width != 800 || c.height != 600;
+
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (!scaled || c.framebuffers) {
+        // What a drawable of the program's own size has.
+        EXPECT_EQ(viewport[0], 0);
+        EXPECT_EQ(viewport[1], 0);
+        EXPECT_EQ(viewport[2], 800);
+        EXPECT_EQ(viewport[3], 600);
+    } else {
+        EXPECT_EQ(viewport[0], rect.x);
+        EXPECT_EQ(viewport[1], c.height - rect.y - rect.height);
+        EXPECT_EQ(viewport[2], rect.width);
+        EXPECT_EQ(viewport[3], rect.height);
+    }
+    GLint box[4];
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_EQ(box[2], 800);
+    EXPECT_EQ(box[3], 600);
+    GLint drawn = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+    EXPECT_EQ(drawn != 0, scaled && c.framebuffers) << "the program draws off-screen exactly when scaled";
+
+    drawPicture();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(10, 20, 30, 40);
+    glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE);
+    glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+    glPixelStorei(GL_PACK_ALIGNMENT, 2);
+    GlState before = readState();
+    // Twice: the CPU's copy sends the bars only the first time.
+    presentationCopy();
+    bool presented = presentationCopy();
+    GlState after = readState();
+    EXPECT_EQ(presented, scaled && c.framebuffers && c.softwareCopy) << "the CPU's copy presents by itself";
+    expectSameState(before, after);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    std::vector<unsigned char> pixels = presented ? shownPixels(window, c.width, c.height) : windowPixels(c.width, c.height);
+    auto at = [&](int x, int y) { return colourAt(pixels, c.width, x, y, c.height); };
+    int right = rect.x + rect.width;
+    int bottom = rect.y + rect.height;
+    // Inside the picture, a few pixels from each edge: the green quarter at
+    // the top left, red elsewhere.
+    EXPECT_EQ(at(rect.x + 2, rect.y + 2), green);
+    EXPECT_EQ(at(rect.x + rect.width / 2 - 3, rect.y + rect.height / 2 - 3), green);
+    EXPECT_EQ(at(rect.x + rect.width / 2 + 3, rect.y + rect.height / 2 - 3), red);
+    EXPECT_EQ(at(rect.x + rect.width / 2 - 3, rect.y + rect.height / 2 + 3), red);
+    EXPECT_EQ(at(right - 3, bottom - 3), red);
+    EXPECT_EQ(at(right - 3, rect.y + 2), red);
+    // Beyond it, bars of black on every side there is room for.
+    int bars = 0;
+    for (int y = 0; y < c.height; y += 7) {
+        for (int x = 0; x < c.width; x += 7) {
+            bool outside = x < rect.x || x >= right || y < rect.y || y >= bottom;
+            if (!outside) continue;
+            ++bars;
+            ASSERT_EQ(at(x, y), black) << "at " << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(bars > 0, rect.width < c.width || rect.height < c.height);
+
+    presentationEnd();
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    unsetenv("GL_ARB_framebuffer_object");
+    presentationAllowSoftwareCopy(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, Presentation,
+                         testing::Values(PresentCase{"wide", 1920, 1080, true, false},
+                                         PresentCase{"squarer", 1280, 1024, true, false},
+                                         PresentCase{"tall", 600, 1000, true, false},
+                                         PresentCase{"own_size", 800, 600, true, false},
+                                         PresentCase{"wide_without_framebuffers", 1920, 1080, false, false},
+                                         PresentCase{"tall_without_framebuffers", 600, 1000, false, false},
+                                         PresentCase{"wide_software_copy", 1920, 1080, true, true},
+                                         PresentCase{"squarer_software_copy", 1280, 1024, true, true},
+                                         PresentCase{"tall_software_copy", 600, 1000, true, true},
+                                         PresentCase{"own_size_software_copy", 800, 600, true, true}),
+                         [](const testing::TestParamInfo<PresentCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
