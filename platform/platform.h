@@ -207,5 +207,10 @@ int platformMakeCurrent(DeviceContext dc, RenderContext rc);  // a null rc makes
 int platformDeleteContext(RenderContext rc);
 int platformSwapBuffers(DeviceContext dc);
 
-// Milliseconds since the layer started, wrapping at 2^32.
+// Milliseconds since the layer started that SKAVO could be seen, wrapping at
+// 2^32. The clock stands while a shown window is offered no paint
+// (minimised, unmapped, lost) and from the last reading before a stop of the
+// process (SIGSTOP, SIGTSTP) to the continue, and runs on from where it
+// stood: the first frame back gets an ordinary delta. Any other pause counts
+// in full. Only the program's one thread may read it.
 uint32_t platformMilliseconds();

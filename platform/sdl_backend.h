@@ -51,6 +51,11 @@ void cursorHoldPointer(bool hold);  // while the window has the focus
 // sdl_paint_clock.cpp
 void notePaintBegins();
 int64_t paintDueInUs();  // microseconds until the next paint may begin; 0 when it may now
+// The millisecond clock stands while SKAVO cannot be seen: the queue says
+// when it begins to look at SDL's events, and after the look whether a
+// shown window is offered paints (or none is shown).
+void noteEventsTaken();
+void noteWindowSeen(bool seen);
 
 // sdl_display_modes.cpp
 struct FullscreenMode {

@@ -175,10 +175,13 @@ bool lastEventMerges(const SDL_Event& event)
     return event.type == SDL_MOUSEMOTION && mergesIntoTail(msgMouseMove);
 }
 
+void tellClockWhetherSeen();
+
 // Takes SDL's waiting events while there is room for them; what stays
 // waits in SDL's queue, in order.
 void pumpEvents()
 {
+    noteEventsTaken();
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
@@ -190,6 +193,7 @@ void pumpEvents()
     // the calls of the close sequence that would ask SDL about it (leaving
     // full-screen, making no context current) off the dead connection.
     if (displayLost()) theWindow.native = nullptr;
+    tellClockWhetherSeen();
 }
 
 // While no paint is offered the queue waits for events in slices of this
@@ -204,6 +208,13 @@ bool paintOffered()
     return theWindow.alive && theWindow.shown && !nativeWindowLost() && !visibility.minimized && !visibility.unmapped;
 }
 
+// The millisecond clock stands while a shown window is offered no paint
+// (sdl_paint_clock.cpp).
+void tellClockWhetherSeen()
+{
+    noteWindowSeen(!(theWindow.alive && theWindow.shown) || paintOffered());
+}
+
 bool messageWaiting()
 {
     return queue.count > 0 || queue.quitPosted || lossCloseOwed();
@@ -213,7 +224,9 @@ bool messageWaiting()
 void waitForEvent(int milliseconds)
 {
     SDL_Event event;
+    noteEventsTaken();
     if (SDL_WaitEventTimeout(&event, milliseconds)) translateEvent(event);
+    tellClockWhetherSeen();
 }
 
 }  // namespace

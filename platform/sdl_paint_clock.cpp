@@ -1,21 +1,30 @@
-// Time: how far apart paints begin, and the millisecond clock.
-#include "platform/sdl_backend.h"
+// Time: how far apart paints begin, and the millisecond clock, which counts
+// only the time the player sees (platform/seen_clock.h).
+#include <signal.h>
+#include <time.h>
 
-#include <chrono>
+#include <atomic>
+#include <cerrno>
+
+#include "platform/paint_spacing.h"
+#include "platform/sdl_backend.h"
+#include "platform/seen_clock.h"
 
 namespace {
 
-const auto layerStart = std::chrono::steady_clock::now();
+// Microseconds of CLOCK_MONOTONIC, which a signal handler may read too.
+int64_t monotonicUs()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
 
-// Paints are offered no closer together than this, measured from the start
-// of one to the start of the next: above about 240 frames a second the
-// flight model's dead zones would swallow each frame's increase of drive
-// and turn, and the craft would neither drive nor turn.
-constexpr int64_t paintSpacingUs = 5000;
+const int64_t layerStartUs = monotonicUs();
 
 int64_t microsecondsNow()
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - layerStart).count();
+    return monotonicUs() - layerStartUs;
 }
 
 struct PaintClock {
@@ -23,6 +32,63 @@ struct PaintClock {
     int painted;  // whether any paint has begun yet
 };
 PaintClock paintClock;
+
+// The millisecond clock. Only the program's one thread reads it and moves
+// it; the signal handler only leaves word of a continue.
+SeenClock seenClock;
+int64_t eventsTakenFromUs;  // when the latest look at the window's events began
+
+// Word of the latest continue, from the SIGCONT handler: the time, then a
+// count that tells the thread a new one came.
+std::atomic<int64_t> continuedAtUs{0};
+std::atomic<uint32_t> continues{0};
+uint32_t continuesTaken = 0;
+static_assert(std::atomic<int64_t>::is_always_lock_free && std::atomic<uint32_t>::is_always_lock_free,
+              "the SIGCONT handler may only touch lock-free atomics");
+
+// Async-signal-safe: clock_gettime and lock-free atomic stores only.
+void onContinue(int)
+{
+    const int savedErrno = errno;
+    continuedAtUs.store(microsecondsNow(), std::memory_order_relaxed);
+    continues.fetch_add(1, std::memory_order_release);
+    errno = savedErrno;
+}
+
+// A stop (SIGSTOP, or SIGTSTP with its default action) is seen when the
+// process goes on: SIGCONT's handler is set once, before the first reading,
+// unless someone else handles SIGCONT already. SA_RESTART restarts the
+// calls that can be; the waits that cannot (poll, nanosleep) return EINTR,
+// which SDL's, Xlib's and the C++ library's waits retry.
+void watchForContinues()
+{
+    static bool watching = false;
+    if (watching) return;
+    watching = true;
+    struct sigaction current;
+    if (sigaction(SIGCONT, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction action = {};
+    action.sa_handler = onContinue;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGCONT, &action, nullptr);
+}
+
+// The real time now, with any continue since the last look applied to the
+// clock. The time is taken first: a continue that comes after it is seen
+// here with a later time, so that counting up to `now` adds nothing, or at
+// the next look.
+int64_t nowAfterContinues()
+{
+    watchForContinues();
+    int64_t now = microsecondsNow();
+    uint32_t seen = continues.load(std::memory_order_acquire);
+    if (seen != continuesTaken) {
+        continuesTaken = seen;
+        continueSeenClock(seenClock, continuedAtUs.load(std::memory_order_relaxed));
+    }
+    return now;
+}
 
 }  // namespace
 
@@ -39,9 +105,23 @@ int64_t paintDueInUs()
     return left > 0 ? left : 0;
 }
 
+void noteEventsTaken()
+{
+    eventsTakenFromUs = microsecondsNow();
+}
+
+// Hiding is done by the time its events are read (SDL gives the desktop its
+// mode back while it handles the focus loss), so the clock stands from the
+// start of that look; it runs again from the moment the window is back.
+void noteWindowSeen(bool seen)
+{
+    if (seenClock.standing == !seen) return;
+    int64_t now = nowAfterContinues();
+    standSeenClock(seenClock, !seen, seen ? now : eventsTakenFromUs);
+}
+
 uint32_t platformMilliseconds()
 {
-    auto elapsed = std::chrono::steady_clock::now() - layerStart;
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+    int64_t ms = readSeenClock(seenClock, nowAfterContinues()) / 1000;
     return static_cast<uint32_t>(static_cast<uint64_t>(ms));  // wraps at 2^32, as the system counter does
 }

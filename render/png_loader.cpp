@@ -2,7 +2,9 @@
 
 #include <GL/gl.h>
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -13,7 +15,10 @@ namespace {
 
 double screenGamma = 2.2;
 const char* lastError = "";
-bool overLimit = false;  // libpng warned of a side beyond the user limits
+// Why the load under way fails, set where the loader itself finds the fault
+// before it hands the failure to libpng's error path; null when libpng
+// refused the file on its own account, which makes it "corrupt".
+const char* failure = nullptr;
 
 // A decoded image: 8-bit RGB or RGBA, rows top to bottom. Every buffer is
 // plain malloc memory held here rather than in locals, so that the error
@@ -27,23 +32,108 @@ struct DecodedImage {
     uint32_t fileDepth;
 };
 
-// The reason is told from the message: libpng warns of a side beyond the
-// user limits before it refuses the header as invalid, and our own checks
-// below say "too large" and "out of memory".
-void onPngError(png_structp png, png_const_charp message)
+void onPngError(png_structp png, png_const_charp)
 {
-    if (overLimit || std::strstr(message, "too large"))
-        lastError = "too large";
-    else if (std::strstr(message, "memory"))
-        lastError = "out of memory";
-    else
-        lastError = "corrupt";
+    lastError = failure ? failure : "corrupt";
     png_longjmp(png, 1);
 }
 
-void onPngWarning(png_structp, png_const_charp message)
+void onPngWarning(png_structp, png_const_charp) {}
+
+// Fails the load for a reason the loader found itself.
+[[noreturn]] void fail(png_structp png, const char* reason)
 {
-    if (std::strstr(message, "exceeds user limit")) overLimit = true;
+    failure = reason;
+    png_error(png, reason);
+}
+
+// libpng allocates through these, so that running out of memory is known
+// as such when libpng then gives up.
+png_voidp allocate(png_structp, png_alloc_size_t size)
+{
+    png_voidp block = std::malloc(size);
+    if (!block) failure = "out of memory";
+    return block;
+}
+
+void release(png_structp, png_voidp block)
+{
+    std::free(block);
+}
+
+uint32_t bigEndian(const uint8_t* bytes)
+{
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+}
+
+bool tooLarge(uint32_t width, uint32_t height)
+{
+    return width > pngMaxSide || height > pngMaxSide || uint64_t(width) * height > pngMaxPixels;
+}
+
+// Follows the chunks as libpng reads the file after its signature: each is
+// a length, a type, the data and a CRC of type and data. As soon as a
+// chunk's length and type have been read, the rest of it is read ahead and
+// the file put back where it was, so that a fault is known before libpng
+// uses the data: a chunk that runs past the end of the file is
+// "truncated"; a CRC that does not match fails a critical chunk as libpng
+// itself would ("bad CRC"; an ancillary one libpng drops, so it is left to
+// libpng); and the IHDR's size is checked once its CRC is. A chunk too long
+// for any PNG, or a file that cannot be read twice (a pipe), is left to
+// libpng. Plain data only: libpng leaves by longjmp.
+struct ChunkReader {
+    std::FILE* file;
+    uint8_t header[8];    // the next chunk's length and type
+    uint32_t headerDone;  // bytes of it read so far
+    uint64_t rest;        // bytes of the current chunk's data and CRC still to come
+};
+
+void readAhead(png_structp png, ChunkReader& reader, long dataStart)
+{
+    const uint32_t length = bigEndian(reader.header);
+    const bool ihdr = std::memcmp(reader.header + 4, "IHDR", 4) == 0;
+    const bool critical = (reader.header[4] & 0x20) == 0;
+    const long here = std::ftell(reader.file);
+    if (length > 0x7FFFFFFFu || here < 0 || std::fseek(reader.file, dataStart, SEEK_SET) != 0) return;
+    uint8_t buffer[4096];
+    uint8_t size[8] = {};
+    uLong crc = crc32(crc32(0, nullptr, 0), reader.header + 4, 4);
+    for (uint32_t done = 0; done < length;) {
+        const size_t n = std::min<size_t>(sizeof buffer, length - done);
+        if (std::fread(buffer, 1, n, reader.file) != n) fail(png, std::ferror(reader.file) ? "unreadable" : "truncated");
+        if (ihdr && done == 0 && n >= sizeof size) std::memcpy(size, buffer, sizeof size);
+        crc = crc32(crc, buffer, uInt(n));
+        done += uint32_t(n);
+    }
+    uint8_t stored[4];
+    if (std::fread(stored, 1, sizeof stored, reader.file) != sizeof stored)
+        fail(png, std::ferror(reader.file) ? "unreadable" : "truncated");
+    if (critical && bigEndian(stored) != crc) fail(png, "bad CRC");
+    if (ihdr && length >= sizeof size && tooLarge(bigEndian(size), bigEndian(size + 4))) fail(png, "too large");
+    if (std::fseek(reader.file, here, SEEK_SET) != 0) fail(png, "unreadable");
+}
+
+// libpng's read function: a file that ends early is "truncated", one that
+// cannot be read on is "unreadable".
+void readChunks(png_structp png, png_bytep data, size_t length)
+{
+    ChunkReader& reader = *static_cast<ChunkReader*>(png_get_io_ptr(png));
+    if (std::fread(data, 1, length, reader.file) != length)
+        fail(png, std::ferror(reader.file) ? "unreadable" : "truncated");
+    size_t i = 0;
+    while (i < length) {
+        if (reader.rest > 0) {
+            const size_t n = size_t(std::min<uint64_t>(reader.rest, length - i));
+            reader.rest -= n;
+            i += n;
+            continue;
+        }
+        reader.header[reader.headerDone++] = data[i++];
+        if (reader.headerDone < sizeof reader.header) continue;
+        reader.headerDone = 0;
+        reader.rest = uint64_t(bigEndian(reader.header)) + 4;
+        readAhead(png, reader, std::ftell(reader.file) - long(length - i));
+    }
 }
 
 // Sets up the transforms that turn any PNG into 8-bit RGB or RGBA.
@@ -69,20 +159,35 @@ void requestRgb8(png_structp png, png_infop info, bool keepAlpha)
 // frame: libpng leaves it by longjmp.
 bool decodePng(std::FILE* file, bool keepAlpha, DecodedImage* image)
 {
+    // The signature: a file that ends inside it, having matched so far, is
+    // a PNG cut short; any other mismatch is not a PNG at all.
     png_byte signature[8];
-    lastError = "not a PNG";
-    if (std::fread(signature, 1, sizeof signature, file) != sizeof signature) return false;
-    if (png_sig_cmp(signature, 0, sizeof signature) != 0) return false;
+    const size_t got = std::fread(signature, 1, sizeof signature, file);
+    if (got != sizeof signature && std::ferror(file)) {
+        lastError = "unreadable";
+        return false;
+    }
+    if (got == 0 || png_sig_cmp(signature, 0, got) != 0) {
+        lastError = got == 0 ? "truncated" : "not a PNG";
+        return false;
+    }
+    if (got != sizeof signature) {
+        lastError = "truncated";
+        return false;
+    }
 
     lastError = "out of memory";
-    overLimit = false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
+    failure = nullptr;
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning, nullptr,
+                                               allocate, release);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
         return false;
     }
+    ChunkReader reader = {};
+    reader.file = file;
     if (setjmp(png_jmpbuf(png))) {
         std::free(image->rows);
         std::free(image->pixels);
@@ -92,14 +197,14 @@ bool decodePng(std::FILE* file, bool keepAlpha, DecodedImage* image)
         return false;
     }
     png_set_user_limits(png, pngMaxSide, pngMaxSide);
-    png_init_io(png, file);
+    png_set_read_fn(png, &reader, readChunks);
     png_set_sig_bytes(png, sizeof signature);
     png_read_info(png, info);
 
     image->width = png_get_image_width(png, info);
     image->height = png_get_image_height(png, info);
     image->fileDepth = png_get_bit_depth(png, info) * png_get_channels(png, info);
-    if (uint64_t(image->width) * image->height > pngMaxPixels) png_error(png, "image too large");
+    if (tooLarge(image->width, image->height)) fail(png, "too large");
 
     requestRgb8(png, info, keepAlpha);
     png_read_update_info(png, info);
@@ -109,7 +214,7 @@ bool decodePng(std::FILE* file, bool keepAlpha, DecodedImage* image)
 
     image->pixels = static_cast<uint8_t*>(std::malloc(rowBytes * image->height));
     image->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * image->height));
-    if (!image->pixels || !image->rows) png_error(png, "out of memory");
+    if (!image->pixels || !image->rows) fail(png, "out of memory");
     for (uint32_t y = 0; y < image->height; ++y) image->rows[y] = image->pixels + y * rowBytes;
     png_read_image(png, image->rows);
     png_read_end(png, nullptr);

@@ -41,7 +41,11 @@ void pngSetViewingGamma(double viewingGamma);
 uint32_t pngBind(const char* fileName, int mipmap, int trans, PngInfo* info,
                  int wrap, int minFilter, int magFilter);
 
-// Why the latest pngBind gave 0: "missing", "unreadable", "not a PNG",
-// "corrupt", "too large" or "out of memory"; "" after a load that worked.
+// Why the latest pngBind gave 0, as the loader found it: "missing";
+// "unreadable" (it cannot be opened or read); "not a PNG" (its first bytes
+// are not the PNG signature); "truncated" (it ends before its signature or a
+// chunk does); "bad CRC" (a critical chunk's checksum does not match it);
+// "too large" (see pngMaxSide and pngMaxPixels); "out of memory"; or
+// "corrupt" when libpng refused it otherwise. "" after a load that worked.
 // For tools that explain a failure; the program itself never asks.
 const char* pngLastError();

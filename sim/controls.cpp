@@ -38,9 +38,11 @@ void fireKey(float dt)
         return;
     }
     fireKeyTimer += dt;
-    // Against 0.14 as written, not 0.14f: the rest value 0.14f lies above
-    // it, so a step with dt 0 (a key pressed in the same millisecond as
-    // another, or as the frame) still fires at once.
+    // A comparison in double: the timer is widened and compared with the
+    // double 0.14, not with 0.14f. The rest value 0.14f (0.1400000006) lies
+    // above 0.14, so a timer at exactly 0.14f fires: a step with dt 0 (a key
+    // pressed in the same millisecond as another, or as the frame) still
+    // fires at once.
     if (fireKeyTimer > 0.14) {
         launchShot();
         fireKeyTimer = 0.0f;

@@ -40,7 +40,8 @@ void updateSimulation()
 
     if (fireHeld) {
         autoFireTimer += dtFrame;
-        // Against 0.1 as written: a sum of exactly 0.1f is above it.
+        // A comparison in double, with 0.1 rather than 0.1f: a sum of
+        // exactly 0.1f (0.1000000015) lies above 0.1, so it fires.
         if (autoFireTimer > 0.1) {
             launchShot();
             autoFireTimer = 0.0f;

@@ -11,18 +11,11 @@ mkdir -p "$out"
 source "$(dirname "$0")/shell_support.bash"
 source "$(dirname "$0")/desktop_support.bash"
 
-manager=""
 other=""
 trap 'exited=$?; for p in "$program" "$other" "$manager"; do [ -n "$p" ] && kill -KILL "$p" 2>/dev/null; done; (exit $exited); cleanup' EXIT
 
 start_desktop with
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-manager=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start: $(cat "$work/openbox.log")"
+start_window_manager
 
 # cpu_percent SECONDS: the program's use of one core over SECONDS, from the
 # user and system times in /proc/PID/stat.

@@ -4,8 +4,10 @@
 # the program lists and switches between. Source it after
 # shell_support.bash.
 
-# A program that hangs must not keep the shared clean-up waiting for it.
-trap 'exited=$?; if [ -n "$program" ]; then kill -KILL "$program" 2>/dev/null; fi; (exit $exited); cleanup' EXIT
+# A program that hangs must not keep the shared clean-up waiting for it,
+# nor must the window manager, when one was started.
+manager=""
+trap 'exited=$?; for p in "$program" "$manager"; do [ -n "$p" ] && kill -KILL "$p" 2>/dev/null; done; (exit $exited); cleanup' EXIT
 
 # xorg_config FILE MODES: writes a server configuration. MODES "with" gives
 # the dummy driver's usual list, 800x600 among it; "without" narrows the
@@ -53,6 +55,18 @@ CONFIG
 start_desktop() {
     xorg_config "$work/xorg.conf" "$1"
     start_xorg "$work/xorg.conf" "$work" || fail "no X server of our own"
+}
+
+# start_window_manager: openbox on that server, as on a player's desktop;
+# its process is $manager.
+start_window_manager() {
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    manager=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start: $(cat "$work/openbox.log")"
 }
 
 # current_mode: the mode the screen shows now, as WIDTHxHEIGHT.

@@ -426,4 +426,31 @@ TEST_F(SdlPlatform, AMinimisedWindowIsOfferedNoPaintAndTheWaitSleeps)
     EXPECT_EQ(seen[0].message, msgKeyUp);
 }
 
+// The millisecond clock stands while the window is minimised or unmapped
+// and runs on from where it stood when it is back: half a second away reads
+// as the few milliseconds around it. A stall while the window can be seen
+// counts in full.
+TEST_F(SdlPlatform, TheClockStandsWhileTheWindowCannotBeSeen)
+{
+    const uint8_t absences[][2] = {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+                                   {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}};
+    for (const auto& absence : absences) {
+        SCOPED_TRACE(absence[0] == SDL_WINDOWEVENT_MINIMIZED ? "minimised" : "unmapped");
+        uint32_t before = platformMilliseconds();
+        pushWindowEvent(absence[0]);
+        EXPECT_EQ(platformPeekMessage(), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(platformPeekMessage(), 0);
+        uint32_t away = platformMilliseconds();
+        pushWindowEvent(absence[1]);
+        messagesBeforePaint();
+        uint32_t back = platformMilliseconds();
+        EXPECT_LT(away - before, 100u) << "the clock ran while the window could not be seen";
+        EXPECT_LT(back - before, 100u) << "the clock ran while the window could not be seen";
+
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_GE(platformMilliseconds() - back, 300u) << "a stall while seen must count in full";
+    }
+}
+
 }  // namespace

@@ -364,10 +364,20 @@ TEST_F(PngLoader, RefusesBadFilesWithNothingLeftBehind)
     writePngFixture(good, fixture(32, 32, PNG_COLOR_TYPE_RGB, 8, samples));
     const std::vector<uint8_t> bytes = readFileBytes(good);
 
-    std::vector<uint8_t> corrupt = bytes;
-    corrupt[findChunk(bytes, "IDAT") + 20] ^= 0x5A;  // inside the data: the CRC no longer matches
+    std::vector<uint8_t> corruptData = bytes;
+    corruptData[findChunk(bytes, "IDAT") + 20] ^= 0x5A;  // inside the data: the CRC no longer matches
+    std::vector<uint8_t> corruptCrc = bytes;
+    corruptCrc[findChunk(bytes, "IHDR") + 21] ^= 0x01;  // the IHDR's CRC itself
     std::vector<uint8_t> truncated(bytes.begin(), bytes.begin() + bytes.size() / 2);
+    std::vector<uint8_t> noEnd(bytes.begin(), bytes.begin() + findChunk(bytes, "IEND"));
+    const std::vector<uint8_t> halfSignature(bytes.begin(), bytes.begin() + 5);
     const std::vector<uint8_t> notPng = {'n', 'o', 't', ' ', 'a', ' ', 'P', 'N', 'G', '\n'};
+    // A bit depth of 3, with a CRC that matches it: only libpng can object.
+    std::vector<uint8_t> badDepth = bytes;
+    const size_t ihdr = findChunk(bytes, "IHDR");
+    badDepth[ihdr + 16] = 3;
+    const uint32_t crc = uint32_t(crc32(0, &badDepth[ihdr + 4], 4 + 13));
+    for (int i = 0; i < 4; ++i) badDepth[ihdr + 21 + i] = uint8_t(crc >> (24 - 8 * i));
 
     struct Case {
         const char* name;
@@ -375,9 +385,13 @@ TEST_F(PngLoader, RefusesBadFilesWithNothingLeftBehind)
         const char* why;  // pngLastError afterwards
     } cases[] = {
         {"not a PNG", notPng, "not a PNG"},
-        {"empty", {}, "not a PNG"},
-        {"truncated", truncated, "corrupt"},
-        {"corrupt chunk", corrupt, "corrupt"},
+        {"empty", {}, "truncated"},
+        {"cut inside the signature", halfSignature, "truncated"},
+        {"cut in half", truncated, "truncated"},
+        {"cut before IEND", noEnd, "truncated"},
+        {"corrupt data", corruptData, "bad CRC"},
+        {"corrupt CRC", corruptCrc, "bad CRC"},
+        {"invalid header", badDepth, "corrupt"},
         {"enormous", withClaimedSize(bytes, 1000000, 1000000), "too large"},
         {"wider than any texture", withClaimedSize(bytes, 40000, 1), "too large"},
         {"too many pixels", withClaimedSize(bytes, 16384, 16384), "too large"},
@@ -405,6 +419,25 @@ TEST_F(PngLoader, RefusesBadFilesWithNothingLeftBehind)
     }
     // The loader is still sound afterwards.
     const uint32_t name = bindFile(good, pngSolid);
+    EXPECT_NE(name, 0u);
+    EXPECT_STREQ(pngLastError(), "");
+    glDeleteTextures(1, &name);
+}
+
+// An ancillary chunk whose CRC does not match is dropped, as libpng drops
+// it, and the file loads (without the gamma that chunk held).
+TEST_F(PngLoader, AnAncillaryChunkWithABadCrcIsDroppedAndTheFileLoads)
+{
+    const std::string path = fixturePath("bad-gama-crc.png");
+    PngFixture withGamma = fixture(4, 4, PNG_COLOR_TYPE_GRAY, 8, std::vector<uint16_t>(16, 128));
+    withGamma.gamma = 1.0;
+    writePngFixture(path, withGamma);
+    std::vector<uint8_t> bytes = readFileBytes(path);
+    const size_t gama = findChunk(bytes, "gAMA");
+    ASSERT_NE(gama, 0u);
+    bytes[gama + 8 + 4] ^= 0x01;  // the first CRC byte after four bytes of data
+    writeFileBytes(path, bytes);
+    const uint32_t name = bindFile(path, pngSolid);
     EXPECT_NE(name, 0u);
     EXPECT_STREQ(pngLastError(), "");
     glDeleteTextures(1, &name);

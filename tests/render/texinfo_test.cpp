@@ -103,7 +103,7 @@ TEST_F(Texinfo, SaysWhyAFileFailed)
     std::string bytes(4096, '\0');
     bytes.resize(std::fread(&bytes[0], 1, bytes.size(), in));
     std::fclose(in);
-    // The width in the header, with its checksum left as it was.
+    // The width in the header, with its checksum left as it was: a bad CRC.
     std::string broken = bytes;
     broken[19] = char(broken[19] ^ 0x40);
     out = std::fopen(corrupt.c_str(), "wb");
@@ -113,7 +113,7 @@ TEST_F(Texinfo, SaysWhyAFileFailed)
 
     const ToolRun run = runTexinfo(notPng + " " + corrupt + " " + fixtureDir() + "/absent.png");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, notPng + " name=0 (not a PNG)\n" + corrupt + " name=0 (corrupt)\n" + fixtureDir() +
+    EXPECT_EQ(run.output, notPng + " name=0 (not a PNG)\n" + corrupt + " name=0 (bad CRC)\n" + fixtureDir() +
                               "/absent.png name=0 (missing)\n");
 }
 

@@ -63,7 +63,12 @@ void writeSample()
     }
     char line[64];
     int length = std::snprintf(line, sizeof line, "%lu %lld\n", meter.frames, liveBytes.load());
-    if (length > 0 && write(meter.file, line, static_cast<size_t>(length)) < 0) return;
+    // A sample that cannot be written is lost: the endurance run judges the
+    // samples it finds, and an allocation hook has nobody to tell.
+    if (length > 0) {
+        ssize_t written = write(meter.file, line, static_cast<size_t>(length));
+        static_cast<void>(written);
+    }
 }
 
 }  // namespace

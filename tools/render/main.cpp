@@ -198,31 +198,43 @@ int missingTextures()
     return missing;
 }
 
-// The program's start-up after the window exists, with the textures read
-// from the data folder when one is given.
-bool startScene(const Options& options)
+// The program's start-up after the window exists (the shell's startScene),
+// with the textures read from the data folder when one is given; the
+// working directory is entered again afterwards, since OUTDIR may be
+// relative to it. -1: go on; otherwise the exit status: 2 when the data
+// folder cannot be entered, 1 when the working directory cannot be kept or
+// entered again.
+int startSceneFromDataFolder(const Options& options)
 {
     int here = -1;
     if (!options.dataDir.empty()) {
-        here = open(".", O_RDONLY | O_DIRECTORY);
-        if (here < 0 || chdir(options.dataDir.c_str()) != 0) {
+        here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (here < 0) {
+            std::fprintf(stderr, "skavo-render: cannot keep the working directory: %s\n", std::strerror(errno));
+            return 1;
+        }
+        if (chdir(options.dataDir.c_str()) != 0) {
             std::fprintf(stderr, "skavo-render: --data %s: %s\n", options.dataDir.c_str(), std::strerror(errno));
-            return false;
+            close(here);
+            return 2;
         }
     }
-    ::startScene();
+    startScene();
     if (here >= 0) {
-        if (fchdir(here) != 0) {
-            std::fprintf(stderr, "skavo-render: cannot return to the working directory: %s\n", std::strerror(errno));
-            return false;
-        }
+        const bool back = fchdir(here) == 0;
+        const int error = errno;
         close(here);
+        if (!back) {
+            std::fprintf(stderr, "skavo-render: cannot return to the working directory: %s\n", std::strerror(error));
+            platformSendMessage(mainWindow, msgClose, 0, 0);  // closes the scene as the window's close would
+            return 1;
+        }
     }
     int missing = missingTextures();
     if (missing)
         std::fprintf(stderr, "skavo-render: %d of the %d textures could not be loaded from %s\n", missing,
                      textureFileCount, options.dataDir.empty() ? "the working directory" : options.dataDir.c_str());
-    return true;
+    return -1;
 }
 
 // Creates the folder and any missing parents; -1 when it exists now.
@@ -273,9 +285,9 @@ int main(int argc, char** argv)
         closeOffscreenContext();
         return 3;
     }
-    if (!startScene(options)) {
+    if ((status = startSceneFromDataFolder(options)) >= 0) {
         closeOffscreenContext();
-        return 2;
+        return status;
     }
     ready = 1;
 

@@ -4,12 +4,13 @@
 // display, alternating bare, shell, bare; prints the frame rates and the
 // ratio of the shell's rate to the bare loops' mean.
 //
-// Both loops are spaced alike: a frame begins no sooner than 5 ms after the
-// one before it began, and the wait sleeps in SDL's event wait. The
-// platform always spaces the shell's paints (at most 200 a second), so an
-// unspaced bare loop would set a capped rate against an uncapped one; with
-// both spaced, the frame rates show that both keep the pace and the CPU
-// time per frame shows what the shell adds.
+// Both loops are spaced alike: a frame begins no sooner than the platform's
+// paint spacing (platform/paint_spacing.h, 5 ms) after the one before it
+// began, and the wait sleeps in SDL's event wait. The platform always spaces
+// the shell's paints (at most 200 a second), so an unspaced bare loop would
+// set a capped rate against an uncapped one; with both spaced, the frame
+// rates show that both keep the pace and the CPU time per frame shows what
+// the shell adds.
 //
 //   skavo-shellbench [SECONDS_PER_RUN]     (default 4)
 #include <GL/gl.h>
@@ -22,6 +23,7 @@
 #include <cstring>
 
 #include "app/shell.h"
+#include "platform/paint_spacing.h"
 #include "tools/common/usage.h"
 #include "tools/shellbench/bench.h"
 
@@ -72,7 +74,7 @@ double framesPerSecond(const BenchRun& run)
 
 namespace {
 
-constexpr uint64_t frameSpacingNs = 5000000;
+constexpr uint64_t frameSpacingNs = static_cast<uint64_t>(paintSpacingUs) * 1000;
 
 // Sleeps, taking events as they come, until the next frame may begin.
 void waitForNextFrame(uint64_t frameBeganNs)
@@ -169,7 +171,8 @@ int main(int argc, char** argv)
     double shell = framesPerSecond(shellRun);
     double bareCpu = (cpuMicrosecondsPerFrame(before) + cpuMicrosecondsPerFrame(after)) / 2.0;
     double shellCpu = cpuMicrosecondsPerFrame(shellRun);
-    std::printf("both loops spaced: a frame begins no sooner than 5 ms after the one before it\n");
+    std::printf("both loops spaced: a frame begins no sooner than %g ms after the one before it\n",
+                static_cast<double>(paintSpacingUs) / 1000.0);
     std::printf("bare SDL clear-and-swap loop: %7.1f fps (%.1f before, %.1f after), %6.1f us CPU per frame\n", bare,
                 framesPerSecond(before), framesPerSecond(after), bareCpu);
     std::printf("shell loop, empty frames:     %7.1f fps, %6.1f us CPU per frame\n", shell, shellCpu);
