@@ -52,6 +52,7 @@ bool ensureVideo()
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
     x11GuardBeforeVideo();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    startGamepads();
     std::atexit(SDL_Quit);  // gives the desktop mode back even on an early exit
     std::atexit(releaseLostWindow);  // runs first
     videoReady = true;
