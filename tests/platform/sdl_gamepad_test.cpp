@@ -210,7 +210,7 @@ protected:
     void TearDown() override
     {
         for (VirtualPad& pad : plugged) detachPad(pad);
-        messagesBeforePaint();
+        if (window) messagesBeforePaint();  // without a window no paint ever comes
     }
 
     VirtualPad plugIn()
