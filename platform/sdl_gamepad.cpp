@@ -160,9 +160,13 @@ void stickVelocity(const Pad& pad, double* x, double* y)
     *y += sy / reach * speed;
 }
 
+// The loop looks at least every 100 ms; a longer gap is the process
+// stopped or stalled, and the camera does not spin for all of it.
+constexpr double longestGap = 0.1;
+
 void countOwedMotion(int64_t nowUs)
 {
-    double seconds = (nowUs - look.sinceUs) / 1e6;
+    double seconds = std::fmin((nowUs - look.sinceUs) / 1e6, longestGap);
     look.owedX += look.velocityX * seconds;
     look.owedY += look.velocityY * seconds;
     look.sinceUs = nowUs;
@@ -278,6 +282,12 @@ void noteGamepadEvent(const SDL_Event& event)
 void gamepadsTick()
 {
     int64_t nowUs = microsecondsNow();
+    // Like the keyboard's, a pad's repeats and motion go only to a window
+    // that has the focus: the desktop's pointer is not moved meanwhile.
+    if (!theWindow.native || SDL_GetKeyboardFocus() != theWindow.native) {
+        look.sinceUs = nowUs;
+        return;
+    }
     handOverMotion(nowUs);
     for (uint32_t key : padKeys) {
         uint32_t holders = keyHolders[key];

@@ -13,6 +13,9 @@
 
 #include "platform/platform.h"
 
+// After the test framework, whose names Xlib's macros would take.
+#include <X11/Xlib.h>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -530,6 +533,48 @@ TEST_F(SdlGamepad, TheRightStickLooksAroundAtItsRate)
         } else {
             EXPECT_EQ(held.moves, 0);
         }
+    }
+}
+
+// The focus leaves the window while the right stick and A are held: the
+// cursor stays where it is and A does not repeat; back in focus, both go on.
+TEST_F(SdlGamepad, OnlyTheFocusedWindowIsMovedAndRepeated)
+{
+    VirtualPad pad = plugIn();
+    setControl(pad, button(SDL_CONTROLLER_BUTTON_A), true);
+    setControl(pad, axis(SDL_CONTROLLER_AXIS_RIGHTX, 1), true);
+    EXPECT_EQ(keysOf(keyMessages(messagesBeforePaint()), msgKeyDown, pressBits), std::set<uintptr_t>{vkSpace});
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XSetInputFocus(display, None, RevertToNone, CurrentTime);
+    XSync(display, False);
+    auto end = Clock::now() + std::chrono::seconds(5);
+    while (SDL_GetKeyboardFocus() != nullptr && Clock::now() < end) messagesFor(std::chrono::milliseconds(20));
+    XCloseDisplay(display);
+    ASSERT_EQ(SDL_GetKeyboardFocus(), nullptr) << "the window kept the focus";
+    platformSetCursorPos(400, 300);
+    std::vector<PlatformMessage> away = messagesFor(std::chrono::milliseconds(1000));
+    int x = 0;
+    int y = 0;
+    platformGetCursorPos(&x, &y);
+    EXPECT_EQ(x, 400);
+    EXPECT_EQ(y, 300);
+    EXPECT_TRUE(keyMessages(away).empty()) << "A repeated without the focus";
+
+    platformSetFocus(window);
+    end = Clock::now() + std::chrono::seconds(5);
+    while (SDL_GetKeyboardFocus() == nullptr && Clock::now() < end) messagesFor(std::chrono::milliseconds(20));
+    ASSERT_NE(SDL_GetKeyboardFocus(), nullptr) << "the focus did not come back";
+    platformSetCursorPos(400, 300);
+    Travel back = lookFor(std::chrono::milliseconds(300));
+    EXPECT_GE(back.x, 100) << "the stick no longer looks around";
+    setControl(pad, axis(SDL_CONTROLLER_AXIS_RIGHTX, 0), false);
+    std::vector<PlatformMessage> repeats = keyMessages(messagesFor(std::chrono::milliseconds(300)));
+    EXPECT_FALSE(repeats.empty()) << "A no longer repeats";
+    for (const PlatformMessage& message : repeats) {
+        EXPECT_EQ(message.message, msgKeyDown);
+        EXPECT_EQ(message.wParam, vkSpace);
+        EXPECT_EQ(message.lParam, repeatBits);
     }
 }
 
