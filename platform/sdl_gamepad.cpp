@@ -160,9 +160,10 @@ void stickVelocity(const Pad& pad, double* x, double* y)
     *y += sy / reach * speed;
 }
 
-// The loop looks at least every 100 ms; a longer gap is the process
-// stopped or stalled, and the camera does not spin for all of it.
-constexpr double longestGap = 0.1;
+// The loop looks after every frame and at least every 100 ms; a gap longer
+// than this is the process stopped or stalled, and the camera does not spin
+// for all of it.
+constexpr double longestGap = 0.25;
 
 void countOwedMotion(int64_t nowUs)
 {
