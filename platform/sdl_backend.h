@@ -48,6 +48,22 @@ void cursorMovedBy(int dx, int dy);
 void cursorPointerMoved(const SDL_MouseMotionEvent& motion);  // the desktop's pointer moved
 void cursorHoldPointer(bool hold);  // while the window has the focus
 
+// sdl_gamepad.cpp
+void startGamepads();  // with the video; pads plugged in already arrive as events
+bool isGamepadEvent(uint32_t type);
+void noteGamepadEvent(const SDL_Event& event);
+void gamepadsTick();  // repeats and right-stick motion due by now
+// The keyboard and the pads hold keys together: the keyboard took (down) or
+// let go of a key, and the key was down before and is down now for the
+// program when anyone held or holds it.
+struct KeyHold {
+    bool wasDown;
+    bool isDown;
+};
+KeyHold keyboardHolds(uint32_t key, bool down);
+// The most key messages one pad event can make: every key a pad holds.
+constexpr int gamepadEventMessages = 14;
+
 // sdl_paint_clock.cpp
 void notePaintBegins();
 int64_t paintDueInUs();  // microseconds until the next paint may begin; 0 when it may now

@@ -102,8 +102,15 @@ void postKey(const SDL_KeyboardEvent& event)
     // Repeat count 1; bit 29 for a system key (Alt held); bit 30 set when
     // the key was down before, bit 31 on release.
     intptr_t lParam = 1;
+    bool wasDown = event.repeat;
+    if (!system) {
+        // A pad may hold the same key: it comes up only when neither does.
+        KeyHold hold = keyboardHolds(key, down);
+        if (!down && hold.isDown) return;
+        wasDown = wasDown || hold.wasDown;
+    }
     if (system && key != vkF10) lParam |= intptr_t(1) << 29;
-    if (!down || event.repeat) lParam |= intptr_t(1) << 30;
+    if (!down || wasDown) lParam |= intptr_t(1) << 30;
     if (!down) lParam |= intptr_t(1) << 31;
     post(message, key, lParam);
 }
@@ -166,13 +173,16 @@ void translateEvent(const SDL_Event& event)
     case SDL_SYSWMEVENT:
         x11NoteSystemEvent(event.syswm.msg);
         break;
-    default: break;
+    default:
+        if (isGamepadEvent(event.type)) noteGamepadEvent(event);
+        break;
     }
 }
 
-bool lastEventMerges(const SDL_Event& event)
+bool roomFor(const SDL_Event& event)
 {
-    return event.type == SDL_MOUSEMOTION && mergesIntoTail(msgMouseMove);
+    if (isGamepadEvent(event.type)) return queue.count + gamepadEventMessages <= queueCapacity;
+    return queue.count < queueCapacity || (event.type == SDL_MOUSEMOTION && mergesIntoTail(msgMouseMove));
 }
 
 void tellClockWhetherSeen();
@@ -185,10 +195,11 @@ void pumpEvents()
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-        if (queue.count == queueCapacity && !lastEventMerges(event)) break;
+        if (!roomFor(event)) break;
         if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) break;
         translateEvent(event);
     }
+    gamepadsTick();
     // A lost display took the native window with it. Forgotten, it keeps
     // the calls of the close sequence that would ask SDL about it (leaving
     // full-screen, making no context current) off the dead connection.

@@ -62,6 +62,7 @@ bool ensureVideo()
     // A desktop that only pretends to change modes has none to give back,
     // and a minimised window there leaves full screen for good.
     if (!desktopSwitchesModes()) SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    startGamepads();
     std::atexit(SDL_Quit);  // gives the desktop mode back even on an early exit
     std::atexit(releaseLostWindow);  // runs first
     videoReady = true;

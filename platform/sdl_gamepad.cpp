@@ -1,0 +1,312 @@
+// Game pads, through SDL's game-controller mappings: each control becomes
+// the key message of the key it stands for, and the right stick moves the
+// cursor as a mouse would. The keyboard and every pad hold keys in one
+// record, so a key goes down when its first holder takes it and comes up
+// only when its last holder lets go.
+#include "platform/sdl_backend.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+int64_t microsecondsNow()
+{
+    static const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+constexpr intptr_t keyDownBits = 1;                    // repeat count 1
+constexpr intptr_t wasDownBit = intptr_t(1) << 30;     // the key was down before
+constexpr intptr_t releaseBit = intptr_t(1) << 31;
+
+// Bit 0 is the keyboard, bit 1 + n the pad in slot n.
+constexpr uint32_t keyboardHolder = 1;
+constexpr int padSlots = 16;
+uint32_t keyHolders[256];
+
+// A key held only by pads repeats like a keyboard key, on the X server's
+// default schedule: the first repeat 660 ms after the press, then 25 a
+// second. While the keyboard holds it too, the keyboard's own repeats come.
+constexpr int64_t repeatDelayUs = 660000;
+constexpr int64_t repeatIntervalUs = 40000;
+int64_t repeatDueUs[256];
+
+// The only keys a pad can hold.
+const uint32_t padKeys[] = {vkUp, vkDown, vkLeft, vkRight, vkSpace, vkB, vkX,
+                            vkV,  vkHome, vkEnd,  vkL,     vkC,     vkS, vkEscape};
+static_assert(sizeof padKeys / sizeof padKeys[0] == gamepadEventMessages, "one pad event can move every pad key");
+
+struct ButtonBinding {
+    SDL_GameControllerButton button;
+    uint32_t key;
+};
+const ButtonBinding buttonBindings[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, vkUp},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, vkDown},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, vkLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, vkRight},
+    {SDL_CONTROLLER_BUTTON_A, vkSpace},
+    {SDL_CONTROLLER_BUTTON_B, vkB},
+    {SDL_CONTROLLER_BUTTON_X, vkX},
+    {SDL_CONTROLLER_BUTTON_Y, vkV},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, vkHome},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, vkEnd},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, vkL},
+    {SDL_CONTROLLER_BUTTON_BACK, vkC},
+    {SDL_CONTROLLER_BUTTON_START, vkS},
+};
+
+// An axis stands for a key once it is past half way in one direction. It
+// lets go a little nearer the rest, so a stick or trigger held right at half
+// way does not chatter between down and up (each new X press fires at once).
+struct AxisBinding {
+    SDL_GameControllerAxis axis;
+    int direction;
+    uint32_t key;
+};
+const AxisBinding axisBindings[] = {
+    {SDL_CONTROLLER_AXIS_LEFTX, -1, vkLeft},
+    {SDL_CONTROLLER_AXIS_LEFTX, 1, vkRight},
+    {SDL_CONTROLLER_AXIS_LEFTY, -1, vkUp},
+    {SDL_CONTROLLER_AXIS_LEFTY, 1, vkDown},
+    {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1, vkX},
+};
+constexpr int axisBindingCount = sizeof axisBindings / sizeof axisBindings[0];
+constexpr int pressPast = 16384;
+constexpr int releaseWithin = 13107;  // four tenths
+
+struct Pad {
+    SDL_GameController* controller;  // null for a free slot
+    SDL_JoystickID id;
+    uint8_t buttons[SDL_CONTROLLER_BUTTON_MAX];
+    int16_t axes[SDL_CONTROLLER_AXIS_MAX];
+    uint8_t axisPast[axisBindingCount];
+};
+Pad pads[padSlots];
+
+uint32_t holderBit(int slot)
+{
+    return uint32_t(2) << slot;
+}
+
+void holdKey(uint32_t key, uint32_t holder, bool held)
+{
+    uint32_t before = keyHolders[key];
+    uint32_t after = held ? before | holder : before & ~holder;
+    if (after == before) return;
+    keyHolders[key] = after;
+    if (before == 0) {
+        post(msgKeyDown, key, keyDownBits);
+        repeatDueUs[key] = microsecondsNow() + repeatDelayUs;
+    } else if (after == 0) {
+        post(msgKeyUp, key, keyDownBits | wasDownBit | releaseBit);
+    }
+}
+
+bool padWants(const Pad& pad, uint32_t key)
+{
+    for (const ButtonBinding& binding : buttonBindings) {
+        if (binding.key == key && pad.buttons[binding.button]) return true;
+    }
+    for (int i = 0; i < axisBindingCount; ++i) {
+        if (axisBindings[i].key == key && pad.axisPast[i]) return true;
+    }
+    return key == vkEscape && pad.buttons[SDL_CONTROLLER_BUTTON_START] && pad.buttons[SDL_CONTROLLER_BUTTON_BACK];
+}
+
+void updateAxisKeys(Pad& pad)
+{
+    for (int i = 0; i < axisBindingCount; ++i) {
+        int value = pad.axes[axisBindings[i].axis] * axisBindings[i].direction;
+        pad.axisPast[i] = value > pressPast || (pad.axisPast[i] && value > releaseWithin);
+    }
+}
+
+// Holds and lets go of keys to match the pad's controls; a free slot
+// lets go of everything.
+void settleKeys(int slot)
+{
+    Pad& pad = pads[slot];
+    updateAxisKeys(pad);
+    for (uint32_t key : padKeys) holdKey(key, holderBit(slot), pad.controller && padWants(pad, key));
+}
+
+// Mouse look from the right sticks: the motion they owe builds up with
+// time, fractions of a pixel included, and is handed over as one move at
+// most this often (the usual mouse's 125 reports a second).
+constexpr double fullSpeed = 1000.0;      // pixels a second at full deflection
+constexpr double deadZone = 8689.0 / 32767.0;  // the usual right-stick dead zone
+constexpr int64_t moveIntervalUs = 8000;
+
+struct Look {
+    double velocityX;  // pixels a second, all pads together
+    double velocityY;
+    double owedX;
+    double owedY;
+    int64_t sinceUs;  // owed motion counted up to here
+    int64_t lastMoveUs;
+};
+Look look;
+
+void stickVelocity(const Pad& pad, double* x, double* y)
+{
+    double sx = pad.axes[SDL_CONTROLLER_AXIS_RIGHTX] / 32767.0;
+    double sy = pad.axes[SDL_CONTROLLER_AXIS_RIGHTY] / 32767.0;
+    double reach = std::sqrt(sx * sx + sy * sy);
+    if (reach <= deadZone) return;
+    double speed = fullSpeed * (std::fmin(reach, 1.0) - deadZone) / (1.0 - deadZone);
+    *x += sx / reach * speed;
+    *y += sy / reach * speed;
+}
+
+// The loop looks after every frame and at least every 100 ms; a gap longer
+// than this is the process stopped or stalled, and the camera does not spin
+// for all of it.
+constexpr double longestGap = 0.25;
+
+void countOwedMotion(int64_t nowUs)
+{
+    double seconds = std::fmin((nowUs - look.sinceUs) / 1e6, longestGap);
+    look.owedX += look.velocityX * seconds;
+    look.owedY += look.velocityY * seconds;
+    look.sinceUs = nowUs;
+}
+
+// The sticks changed: what they owe so far is counted at the old speed.
+void updateLook()
+{
+    countOwedMotion(microsecondsNow());
+    look.velocityX = 0;
+    look.velocityY = 0;
+    for (const Pad& pad : pads) {
+        if (pad.controller) stickVelocity(pad, &look.velocityX, &look.velocityY);
+    }
+    if (look.velocityX == 0 && look.velocityY == 0) {
+        // Back at rest: what is left of a pixel is forgotten, so the next
+        // deflection starts from nothing.
+        look.owedX = std::trunc(look.owedX);
+        look.owedY = std::trunc(look.owedY);
+    }
+}
+
+void handOverMotion(int64_t nowUs)
+{
+    countOwedMotion(nowUs);
+    if (nowUs - look.lastMoveUs < moveIntervalUs) return;
+    int dx = static_cast<int>(look.owedX);
+    int dy = static_cast<int>(look.owedY);
+    if (dx == 0 && dy == 0) return;
+    look.owedX -= dx;
+    look.owedY -= dy;
+    look.lastMoveUs = nowUs;
+    cursorMovedBy(dx, dy);
+}
+
+int slotOf(SDL_JoystickID id)
+{
+    for (int slot = 0; slot < padSlots; ++slot) {
+        if (pads[slot].controller && pads[slot].id == id) return slot;
+    }
+    return -1;
+}
+
+void takePad(int deviceIndex)
+{
+    if (slotOf(SDL_JoystickGetDeviceInstanceID(deviceIndex)) >= 0) return;
+    int slot = 0;
+    while (slot < padSlots && pads[slot].controller) ++slot;
+    if (slot == padSlots) return;
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (!controller) return;
+    Pad& pad = pads[slot];
+    pad = Pad{};
+    pad.controller = controller;
+    pad.id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    // Whatever is held as it arrives counts at once.
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+        pad.buttons[b] = SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(b));
+    }
+    for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) {
+        pad.axes[a] = SDL_GameControllerGetAxis(controller, static_cast<SDL_GameControllerAxis>(a));
+    }
+    settleKeys(slot);
+    updateLook();
+}
+
+// Everything the pad held is let go.
+void dropPad(SDL_JoystickID id)
+{
+    int slot = slotOf(id);
+    if (slot < 0) return;
+    SDL_GameControllerClose(pads[slot].controller);
+    pads[slot] = Pad{};
+    settleKeys(slot);
+    updateLook();
+}
+
+}  // namespace
+
+void startGamepads()
+{
+    // Without pad support the program still runs on the keyboard and mouse.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+bool isGamepadEvent(uint32_t type)
+{
+    return type >= SDL_CONTROLLERAXISMOTION && type <= SDL_CONTROLLERDEVICEREMOVED;
+}
+
+void noteGamepadEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED: takePad(event.cdevice.which); return;
+    case SDL_CONTROLLERDEVICEREMOVED: dropPad(event.cdevice.which); return;
+    default: break;
+    }
+    int slot = slotOf(event.type == SDL_CONTROLLERAXISMOTION ? event.caxis.which : event.cbutton.which);
+    if (slot < 0) return;
+    Pad& pad = pads[slot];
+    if (event.type == SDL_CONTROLLERAXISMOTION && event.caxis.axis < SDL_CONTROLLER_AXIS_MAX) {
+        pad.axes[event.caxis.axis] = event.caxis.value;
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX || event.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY) {
+            updateLook();
+            return;
+        }
+    } else if (event.type != SDL_CONTROLLERAXISMOTION && event.cbutton.button < SDL_CONTROLLER_BUTTON_MAX) {
+        pad.buttons[event.cbutton.button] = event.cbutton.state == SDL_PRESSED;
+    }
+    settleKeys(slot);
+}
+
+void gamepadsTick()
+{
+    int64_t nowUs = microsecondsNow();
+    // Like the keyboard's, a pad's repeats and motion go only to a window
+    // that has the focus: the desktop's pointer is not moved meanwhile.
+    if (!theWindow.native || SDL_GetKeyboardFocus() != theWindow.native) {
+        look.sinceUs = nowUs;
+        return;
+    }
+    handOverMotion(nowUs);
+    for (uint32_t key : padKeys) {
+        uint32_t holders = keyHolders[key];
+        if (holders == 0 || nowUs < repeatDueUs[key]) continue;
+        if (holders & keyboardHolder) {
+            repeatDueUs[key] = nowUs + repeatIntervalUs;
+            continue;
+        }
+        post(msgKeyDown, key, keyDownBits | wasDownBit);
+        repeatDueUs[key] += repeatIntervalUs;
+        if (repeatDueUs[key] <= nowUs) repeatDueUs[key] = nowUs + repeatIntervalUs;  // a slow frame skips repeats
+    }
+}
+
+KeyHold keyboardHolds(uint32_t key, bool down)
+{
+    if (key >= 256) return KeyHold{!down, down};
+    uint32_t before = keyHolders[key];
+    keyHolders[key] = down ? before | keyboardHolder : before & ~keyboardHolder;
+    return KeyHold{before != 0, keyHolders[key] != 0};
+}
