@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "platform/platform.h"
+#include "tests/platform/probe_window.h"
 #include "platform/sdl_backend.h"
 
 // Xlib's headers define macros (None, Bool) that clash with GoogleTest's
@@ -18,21 +19,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-intptr_t probeWindowProc(WindowHandle window, uint32_t message, uintptr_t, intptr_t)
-{
-    if (message != msgCreate) return 1;
-    PixelFormatRequest request = {};
-    request.size = sizeof request;
-    request.version = 1;
-    request.flags = pfdDrawToWindow | pfdSupportOpenGL | pfdDoubleBuffer;
-    request.colorBits = 16;
-    request.depthBits = 24;
-    DeviceContext dc = platformGetDC(window);
-    int format = platformChoosePixelFormat(dc, &request);
-    if (format == 0 || !platformSetPixelFormat(dc, format, &request)) platformDestroyWindow(window);
-    return 1;
-}
 
 WindowHandle window = nullptr;
 Display* display = nullptr;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "tests/platform/probe_window.h"
 
 // After the test framework, whose names Xlib's macros would take.
 #include <X11/Xlib.h>
@@ -20,28 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-intptr_t probeWindowProc(WindowHandle window, uint32_t message, uintptr_t, intptr_t)
-{
-    if (message != msgCreate) return 1;
-    PixelFormatRequest request = {};
-    request.size = sizeof request;
-    request.version = 1;
-    request.flags = pfdDrawToWindow | pfdSupportOpenGL | pfdDoubleBuffer;
-    request.colorBits = 16;
-    request.depthBits = 24;
-    DeviceContext dc = platformGetDC(window);
-    int format = platformChoosePixelFormat(dc, &request);
-    if (format == 0 || !platformSetPixelFormat(dc, format, &request)) platformDestroyWindow(window);
-    return 1;
-}
-
 WindowHandle window = nullptr;
-
-int nextMessage(PlatformMessage* message)
-{
-    platformPeekMessage();
-    return platformGetMessage(message);
-}
 
 // Messages up to the first paint, which is not among them.
 std::vector<PlatformMessage> messagesBeforePaint()

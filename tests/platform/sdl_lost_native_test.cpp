@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/platform.h"
+#include "tests/platform/probe_window.h"
 
 // After GoogleTest: Xlib's macros (None, Bool) would break its headers.
 #include <X11/Xlib.h>
@@ -38,15 +39,8 @@ RenderContext renderContext = nullptr;
 intptr_t probeWindowProc(WindowHandle window, uint32_t message, uintptr_t, intptr_t)
 {
     if (message != msgCreate) return 1;
-    PixelFormatRequest request = {};
-    request.size = sizeof request;
-    request.version = 1;
-    request.flags = pfdDrawToWindow | pfdSupportOpenGL | pfdDoubleBuffer;
-    request.colorBits = 16;
-    request.depthBits = 24;
-    deviceContext = platformGetDC(window);
-    int format = platformChoosePixelFormat(deviceContext, &request);
-    if (format == 0 || !platformSetPixelFormat(deviceContext, format, &request)) return 1;
+    deviceContext = setProbePixelFormat(window);
+    if (!deviceContext) return 1;
     renderContext = platformCreateContext(deviceContext);
     if (renderContext) platformMakeCurrent(deviceContext, renderContext);
     return 1;

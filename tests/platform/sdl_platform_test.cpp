@@ -12,36 +12,13 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "tests/platform/probe_window.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Makes the native window as the program does, with a pixel format; every
-// other message is only handled.
-intptr_t probeWindowProc(WindowHandle window, uint32_t message, uintptr_t, intptr_t)
-{
-    if (message != msgCreate) return 1;
-    PixelFormatRequest request = {};
-    request.size = sizeof request;
-    request.version = 1;
-    request.flags = pfdDrawToWindow | pfdSupportOpenGL | pfdDoubleBuffer;
-    request.colorBits = 16;
-    request.depthBits = 24;
-    DeviceContext dc = platformGetDC(window);
-    int format = platformChoosePixelFormat(dc, &request);
-    if (format == 0 || !platformSetPixelFormat(dc, format, &request)) platformDestroyWindow(window);
-    return 1;
-}
-
 WindowHandle window = nullptr;
-
-// The next message, taken as the shell's loop takes it: look, then take.
-int nextMessage(PlatformMessage* message)
-{
-    platformPeekMessage();
-    return platformGetMessage(message);
-}
 
 // Messages up to the first paint, which is not among them; the quit
 // message ends the list too and is its last entry.
