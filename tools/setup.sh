@@ -21,6 +21,7 @@ packages=(
   xserver-xorg-core xserver-xorg-video-dummy openbox x11-xserver-utils  # a real desktop: RandR modes, a window manager
   dpkg-dev file lintian man-db mandoc appstream  # the Debian package and its checks
   apitrace python3                        # tracing the program's GL stream in tests, and reading the trace
+  sway swaybg xwayland grim wtype libwayland-dev procps  # a Wayland session: compositor, screenshots, keys, a virtual pointer
 )
 
 missing=()

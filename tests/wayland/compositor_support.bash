@@ -1,0 +1,241 @@
+# Shared by the compositor scripts: SKAVO in a Wayland session on a
+# 1920x1080 output, as a player there runs it. Source it after setting build
+# and out; it brings in shell_support.bash (fail, colours, wait_for_exit …).
+#
+# Compositors refuse to run as root (sway) or want a user session (mutter),
+# so the session runs as an unprivileged user of its own, made when missing.
+# The compositor and SKAVO each get an XDG_RUNTIME_DIR of mode 700; the
+# program and its data are copied to a folder that user can read (a build
+# tree under a root-only folder would not be). Cleanup ends every process of
+# the session, the user's leftovers included, whatever way the script ends.
+#
+# The checks, common to every compositor:
+#  - the picture is the centred 4:3 rectangle, 1440x1080 at x 240, within
+#    4 pixels, with black bars beside it;
+#  - the start view is skavo-render's frame of the start at rest;
+#  - a mouse move of 100,40 pixels gives skavo-render's view of that move
+#    (0.18 degrees a pixel) better than one of any other length;
+#  - Escape ends the program with exit code 0 and the desktop is as before:
+#    the same output mode and the same picture as before the program started.
+# A failed check is reported and the script goes on where the rest still
+# means something, so one run names every fault it sees.
+
+session_user=skavo-wayland
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/shell_support.bash"
+
+# The user's own folders live in $work, which must let it pass.
+chmod 711 "$work"
+problems=0
+session_pids=()
+
+# problem TEXT: a failed check, reported now; the script fails at its end.
+problem() {
+    echo "FAIL: $*" >&2
+    problems=$((problems + 1))
+}
+
+# finish: the script's verdict.
+finish() {
+    [ "$problems" -eq 0 ] || fail "$problems check(s) failed"
+    echo "all checks passed"
+}
+
+# stop_session: every process of the session ended, SKAVO first, then what
+# was started for the session, then whatever else the user still runs
+# (a compositor's own helpers: Xwayland, swaybg, PipeWire).
+stop_session() {
+    local pid
+    if [ -n "$program" ]; then kill "$program" 2>/dev/null; fi
+    for pid in "${session_pids[@]}"; do kill "$pid" 2>/dev/null; done
+    for _ in $(seq 40); do
+        [ -z "$(pgrep -u "$session_user")" ] && break
+        sleep 0.05
+    done
+    for pid in $(pgrep -u "$session_user"); do kill -KILL "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+}
+trap 'exited=$?; stop_session; (exit $exited); cleanup' EXIT
+
+# make_session_user: the unprivileged user, made when missing, with no
+# process left over from an earlier run.
+make_session_user() {
+    if ! id "$session_user" >/dev/null 2>&1; then
+        useradd --system --no-create-home --shell /usr/sbin/nologin "$session_user" ||
+            fail "cannot make the user $session_user"
+    fi
+    [ -z "$(pgrep -u "$session_user")" ] ||
+        fail "the user $session_user still runs: $(pgrep -a -u "$session_user" | head -n 5)"
+    home="$work/home"
+    mkdir -p "$home"
+    chown "$session_user" "$home"
+    chmod 700 "$home"
+}
+
+# user_folder NAME: a folder of mode 700 owned by the user, in $folder.
+user_folder() {
+    folder="$work/$1"
+    mkdir -p "$folder"
+    chown "$session_user" "$folder"
+    chmod 700 "$folder"
+}
+
+# as_user RUNTIME_DIR [NAME=VALUE…] COMMAND…: COMMAND as the user, with a
+# clean environment (not the test display's DISPLAY, nor anything else of
+# the caller's) and that runtime folder.
+as_user() {
+    local runtime=$1
+    shift
+    runuser -u "$session_user" -- env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$runtime" \
+        LANG=C.UTF-8 "$@"
+}
+
+# copy_program: the program and its data where the user can read them.
+copy_program() {
+    mkdir -p "$work/program"
+    cp "$build/skavo" "$work/program/" && cp -r "$build/data" "$work/program/" ||
+        fail "cannot copy the program"
+    chmod -R a+rX "$work/program"
+}
+
+# start_session_program NAME=VALUE…: SKAVO as the user in its data folder,
+# with its own runtime folder and the session's variables given; output to
+# $work/stdout, stderr; Mesa reports GL errors.
+start_session_program() {
+    user_folder program-runtime
+    check_gl_errors
+    (cd "$work/program/data" &&
+        exec runuser -u "$session_user" -- env -i PATH=/usr/bin:/bin HOME="$home" \
+            XDG_RUNTIME_DIR="$folder" LANG=C.UTF-8 MESA_DEBUG=1 "$@" ../skavo) \
+        >"$work/stdout" 2>"$work/stderr" &
+    program=$!
+}
+
+# program_alive: fails the script, with the program's words, when it ended.
+program_alive() {
+    kill -0 "$program" 2>/dev/null || fail "the program ended: $(tail -n 5 "$work/stderr")"
+}
+
+# --- What the program should show, drawn by skavo-render ------------------
+
+# The look: a mouse move of look_dx,look_dy pixels in look_steps equal steps.
+# The reference frames are those of the same move times each factor in
+# look_factors (1 is the true one), one after another in one timeline; the
+# start at rest is the frame before the first move (not the first frame,
+# which the start-up light colours make brighter).
+look_dx=100
+look_dy=40
+look_steps=4
+look_factors=(0.5 0.8 1 1.25 2 2.5)
+rest_frame=1960
+
+# render_references: the frames in $work/render/frame-MMMMMM.png; the frame
+# of factor F is $work/render/F.png, the start $work/render/rest.png.
+render_references() {
+    local at=$rest_frame moves=() time=2000 total_x=0 total_y=0 factor x y
+    {
+        echo "period 40"
+        for factor in "${look_factors[@]}"; do
+            x=$(awk -v f="$factor" -v d="$look_dx" 'BEGIN { printf "%d", f * d }')
+            y=$(awk -v f="$factor" -v d="$look_dy" 'BEGIN { printf "%d", f * d }')
+            echo "$time move $((x - total_x)) $((y - total_y))"
+            total_x=$x
+            total_y=$y
+            moves+=("$factor:$((time + 40))")
+            at="$at,$((time + 40))"
+            time=$((time + 200))
+        done
+        echo "end $time"
+    } >"$work/look.timeline"
+    "$build/tools/render/skavo-render" --at "$at" --data "$build/data" "$work/look.timeline" "$work/render" \
+        >"$work/render.log" 2>&1 || fail "skavo-render failed: $(cat "$work/render.log")"
+    cp "$work/render/frame-$(printf %06d "$rest_frame").png" "$work/render/rest.png"
+    for factor in "${moves[@]}"; do
+        cp "$work/render/frame-$(printf %06d "${factor#*:}").png" "$work/render/${factor%%:*}.png"
+    done
+}
+
+# --- Looking at screenshots ------------------------------------------------
+
+# picture_box SHOT: the bounding box of everything not black on SHOT, as
+# W H X Y.
+picture_box() {
+    convert "$1" -bordercolor black -border 1 -trim -format '%w %h %X %Y' info: |
+        awk '{ printf "%d %d %d %d\n", $1, $2, $3 - 1, $4 - 1 }'
+}
+
+# check_picture_box SHOT LABEL: the picture is the centred 4:3 rectangle;
+# its box in $box (WxH+X+Y), for the view checks that follow.
+check_picture_box() {
+    local w h x y
+    read -r w h x y < <(picture_box "$1")
+    box="${w}x${h}+${x}+${y}"
+    echo "$2: the picture covers $box of the output"
+    if [ $((w < 1436 || w > 1444 || h < 1076 || x < 236 || x > 244 || y > 4)) -eq 1 ]; then
+        problem "$2: the picture covers $box of the 1920x1080 output, not 1440x1080+240+0 (within 4 px)"
+    fi
+}
+
+# view_likeness SHOT BOX REFERENCE: how alike the scene (above the HUD line)
+# of the picture in BOX of SHOT, brought back to 800x600, is to the
+# REFERENCE frame: their normalised cross-correlation, 1 for the same
+# picture. Both are taken in grey and averaged down to 200x138 first: the
+# comparison is about where things are, not about the last bit of a 16-bit
+# colour or the scaling's filter.
+view_likeness() {
+    convert "$1" -crop "$2" +repage -resize '800x600!' -crop 800x550+0+0 +repage \
+        -colorspace gray -resize '200x138!' \
+        "$work/likeness-a.png" &&
+        convert "$3" -crop 800x550+0+0 +repage -colorspace gray -resize '200x138!' "$work/likeness-b.png" &&
+        compare -metric NCC "$work/likeness-a.png" "$work/likeness-b.png" null: 2>&1
+}
+
+# The likeness a view must reach to count as the rendered one. The program
+# on a 16-bit Xvfb, photographed a second after its first frame and after
+# the move, gave 0.996 with both; against the move 0.8 and 1.25 times as
+# long 0.949 and 0.942, and 0.58 against the move 2.5 times as long.
+alike=0.975
+
+# check_start_view SHOT LABEL: the start view is the rendered start.
+check_start_view() {
+    local likeness
+    likeness=$(view_likeness "$1" "$box" "$work/render/rest.png")
+    echo "$2: start view likeness to the rendered start $likeness"
+    atLeast "$likeness" "$alike" ||
+        problem "$2: the start view is not the rendered start at rest (likeness $likeness, below $alike)"
+}
+
+# check_look SHOT LABEL: the view after the mouse move is the rendered view
+# of that move, and more like it than like the rendered view of any other
+# multiple of it.
+check_look() {
+    local factor likeness best=none best_likeness=-1 own
+    for factor in "${look_factors[@]}"; do
+        likeness=$(view_likeness "$1" "$box" "$work/render/$factor.png")
+        echo "$2: view after the move against the rendered move times $factor: likeness $likeness"
+        [ "$factor" = 1 ] && own=$likeness
+        if awk -v a="$likeness" -v b="$best_likeness" 'BEGIN { exit !(a > b) }'; then
+            best=$factor
+            best_likeness=$likeness
+        fi
+    done
+    if [ "$best" = 1 ] && atLeast "$own" "$alike"; then
+        return
+    elif atLeast "$best_likeness" "$alike"; then
+        problem "$2: a mouse move of $look_dx,$look_dy px turned the camera like a move of $best times it" \
+            "($(awk -v f="$best" 'BEGIN { printf "%.2f", 0.18 * f }') degrees a pixel, likeness $best_likeness)," \
+            "not 0.18 degrees a pixel (likeness $own)"
+    else
+        problem "$2: the view after a mouse move of $look_dx,$look_dy px is none of the rendered views of" \
+            "that move times ${look_factors[*]} (likeness to the true one $own, the closest $best_likeness" \
+            "at $best times it; needs $alike)"
+    fi
+}
+
+# check_same_desktop BEFORE AFTER LABEL: the output shows what it showed
+# before the program started: no window, no picture left.
+check_same_desktop() {
+    local changed
+    changed=$(compare -metric AE "$1" "$2" null: 2>&1)
+    [ "$changed" = 0 ] ||
+        problem "$3: the desktop after the program differs from before it in $changed pixels"
+}
