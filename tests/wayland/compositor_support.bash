@@ -40,6 +40,12 @@ finish() {
     echo "all checks passed"
 }
 
+# user_processes: the user's processes, by id; ended ones whose parent has
+# not collected them yet (zombies) do not count.
+user_processes() {
+    ps -u "$session_user" -o pid=,stat= | awk '$2 !~ /^Z/ { print $1 }'
+}
+
 # stop_session: every process of the session ended, SKAVO first, then what
 # was started for the session, then whatever else the user still runs
 # (a compositor's own helpers: Xwayland, swaybg, PipeWire).
@@ -48,10 +54,10 @@ stop_session() {
     if [ -n "$program" ]; then kill "$program" 2>/dev/null; fi
     for pid in "${session_pids[@]}"; do kill "$pid" 2>/dev/null; done
     for _ in $(seq 40); do
-        [ -z "$(pgrep -u "$session_user")" ] && break
+        [ -z "$(user_processes)" ] && break
         sleep 0.05
     done
-    for pid in $(pgrep -u "$session_user"); do kill -KILL "$pid" 2>/dev/null; done
+    for pid in $(user_processes); do kill -KILL "$pid" 2>/dev/null; done
     wait 2>/dev/null
 }
 trap 'exited=$?; stop_session; (exit $exited); cleanup' EXIT
@@ -63,8 +69,8 @@ make_session_user() {
         useradd --system --no-create-home --shell /usr/sbin/nologin "$session_user" ||
             fail "cannot make the user $session_user"
     fi
-    [ -z "$(pgrep -u "$session_user")" ] ||
-        fail "the user $session_user still runs: $(pgrep -a -u "$session_user" | head -n 5)"
+    [ -z "$(user_processes)" ] ||
+        fail "the user $session_user still runs: $(ps -o pid=,args= -p "$(user_processes | paste -sd,)" | head -n 5)"
     home="$work/home"
     mkdir -p "$home"
     chown "$session_user" "$home"
