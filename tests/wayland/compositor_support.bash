@@ -1,6 +1,6 @@
 # Shared by the compositor scripts: SKAVO in a Wayland session on a
 # 1920x1080 output, as a player there runs it. Source it after setting build
-# and out; it brings in shell_support.bash (fail, colours, wait_for_exit …).
+# and out; it brings in shell_support.bash (fail, colours, check_gl_errors …).
 #
 # Compositors refuse to run as root (sway) or want a user session (mutter),
 # so the session runs as an unprivileged user of its own, made when missing.
@@ -235,6 +235,29 @@ check_look() {
             "that move times ${look_factors[*]} (likeness to the true one $own, the closest $best_likeness" \
             "at $best times it; needs $alike)"
     fi
+}
+
+# check_escape_exit LABEL: after Escape was pressed, the program ends within
+# 5 s with exit code 0; one still running is reported and ended, so that
+# the desktop afterwards can still be judged.
+check_escape_exit() {
+    local status
+    for _ in $(seq $((100 * slowdown))); do
+        kill -0 "$program" 2>/dev/null || break
+        sleep 0.05
+    done
+    if kill -0 "$program" 2>/dev/null; then
+        problem "$1: the program was still running 5 s after Escape"
+        kill "$program" 2>/dev/null
+        wait "$program" 2>/dev/null
+        program=""
+        sleep 1
+        return
+    fi
+    wait "$program"
+    status=$?
+    program=""
+    [ "$status" -eq 0 ] || problem "$1: exit code $status after Escape"
 }
 
 # check_same_desktop BEFORE AFTER LABEL: the output shows what it showed

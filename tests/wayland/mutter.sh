@@ -65,7 +65,7 @@ answer 30
 # control COMMAND…: one command to the controller, which must succeed.
 control() {
     echo "$*" >&7
-    answer 20
+    answer 60
     [ "${answer%% *}" = ok ] || fail "mutter: $* failed: $answer"
 }
 
@@ -124,9 +124,8 @@ sleep 0.5
 shoot look
 check_look "$out/look.png" "$label"
 
-control key 0xff1b
-wait_for_exit 5
-[ "$status" -eq 0 ] || problem "$label: exit code $status after Escape"
+control key 1  # Escape
+check_escape_exit "$label"
 check_gl_errors
 
 read_mode

@@ -9,12 +9,14 @@ one command a line on standard input, answering each with "ok" or
 "error: WHY" on standard output:
 
   move DX DY      relative pointer motion, as a real mouse sends it
-  key KEYSYM      press and release of a key, by X keysym (Escape 0xff1b)
+  key CODE        press and release of a key, by its Linux input code
+                  (Escape 1); mutter's key-by-keysym call reached no window
   shot FILE       one frame of the monitor as a PNG
   mode            the monitor's current mode, answered "ok WIDTHxHEIGHT"
 
 It prints "ready" once the remote-desktop session runs.
 """
+import json
 import subprocess
 import sys
 import time
@@ -54,8 +56,8 @@ def start_remote_desktop():
 
 def start_cast():
     """A screen cast of the monitor, started: its session and the PipeWire
-    node its frames come from. A cast serves one capture: a second client
-    of the same stream got no frame while the program drew."""
+    node its frames come from. Each capture has a cast of its own, so that
+    it never joins a stream that another one left."""
     cast = call(CAST, "/org/gnome/Mutter/ScreenCast", CAST, "CreateSession",
                 GLib.Variant("(a{sv})", ({},)))[0]
     stream = call(CAST, cast, CAST + ".Session", "RecordMonitor",
@@ -80,38 +82,67 @@ def start_cast():
     return cast, node[0]
 
 
-def ports(direction):
-    """PipeWire's ports of that direction, as "node:port" lines."""
-    listing = subprocess.run(["pw-link", "--" + direction], capture_output=True, text=True, timeout=5)
-    return [line.strip() for line in listing.stdout.splitlines() if line.strip()]
+def port_pair(cast_node, capture_pid):
+    """The ids of the cast node's output port and of the capture process's
+    input port, as PipeWire lists them; None where one is missing yet. By
+    id, not by name: a stopped cast's port can linger under the same name."""
+    listing = subprocess.run(["pw-dump"], capture_output=True, text=True, timeout=5)
+    objects = json.loads(listing.stdout or "[]")
+    def props(item):
+        return (item.get("info") or {}).get("props") or {}
+
+    clients = {item["id"] for item in objects if item.get("type", "").endswith(":Client")
+               and str(props(item).get("application.process.id")) == str(capture_pid)}
+    capture_nodes = {item["id"] for item in objects if item.get("type", "").endswith(":Node")
+                     and props(item).get("client.id") in clients}
+    output = capture = None
+    for item in objects:
+        if not item.get("type", "").endswith(":Port"):
+            continue
+        node, direction = props(item).get("node.id"), props(item).get("port.direction")
+        if node == cast_node and direction == "out":
+            output = item["id"]
+        elif node in capture_nodes and direction == "in":
+            capture = item["id"]
+    return output, capture
 
 
 def shoot(path):
-    """One frame of the monitor as a PNG, from a cast of its own. With no
-    session manager to link streams, the capture's input is linked to the
-    cast's output here."""
+    """One frame of the monitor as a PNG. Now and then (about one capture in
+    ten while the program drew) a cast delivers no frame at all, where the
+    next one does at once: so up to three tries."""
+    for attempt in range(3):
+        try:
+            return capture_once(path)
+        except RuntimeError:
+            if attempt == 2:
+                raise
+
+
+def capture_once(path):
+    """One frame from a cast of its own. With no session manager to link
+    streams, the capture's input is linked to the cast's output here."""
     cast, node = start_cast()
-    before = set(ports("input"))
     capture = subprocess.Popen(
         ["gst-launch-1.0", "-q", "pipewiresrc", "path=%d" % node, "num-buffers=1",
-         "!", "videoconvert", "!", "pngenc", "!", "filesink", "location=" + path],
+         "!", "videoconvert", "!", "pngenc", "compression-level=1", "!", "filesink", "location=" + path],
         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     try:
-        end = time.monotonic() + 10
+        # While the program draws, mutter and it share the machine's cores:
+        # a frame took up to 7 s to arrive on a busy 2-core machine.
+        end = time.monotonic() + 15
         linked = False
         while time.monotonic() < end and capture.poll() is None:
             if not linked:
-                new = [port for port in ports("input") if port not in before]
-                outputs = ports("output")
-                if new and outputs:
-                    linked = subprocess.run(["pw-link", outputs[0], new[0]], capture_output=True,
+                output, capture_port = port_pair(node, capture.pid)
+                if output is not None and capture_port is not None:
+                    linked = subprocess.run(["pw-link", str(output), str(capture_port)], capture_output=True,
                                             timeout=5).returncode == 0
             time.sleep(0.05)
         if capture.poll() is None:
             capture.kill()
-            raise RuntimeError("no frame from the screen cast within 10 s (linked: %s; ports: %s; %s)"
-                               % (linked, " ".join(ports("output") + ports("input")),
-                                  capture.communicate()[1].strip()[-300:]))
+            raise RuntimeError("no frame from the screen cast within 15 s (linked: %s; %s)"
+                               % (linked, capture.communicate()[1].strip()[-300:]))
         if capture.returncode != 0:
             raise RuntimeError("gst-launch-1.0 failed: " + capture.stderr.read().strip())
     finally:
@@ -145,10 +176,10 @@ def main():
                 call(REMOTE, remote, session, "NotifyPointerMotionRelative",
                      GLib.Variant("(dd)", (float(words[1]), float(words[2]))))
             elif words[0] == "key":
-                keysym = int(words[1], 0)
-                call(REMOTE, remote, session, "NotifyKeyboardKeysym", GLib.Variant("(ub)", (keysym, True)))
+                code = int(words[1], 0)
+                call(REMOTE, remote, session, "NotifyKeyboardKeycode", GLib.Variant("(ub)", (code, True)))
                 time.sleep(0.05)
-                call(REMOTE, remote, session, "NotifyKeyboardKeysym", GLib.Variant("(ub)", (keysym, False)))
+                call(REMOTE, remote, session, "NotifyKeyboardKeycode", GLib.Variant("(ub)", (code, False)))
             elif words[0] == "shot":
                 shoot(words[1])
             elif words[0] == "mode":

@@ -107,8 +107,7 @@ check_look "$out/look.png" "$label"
 
 # The virtual keyboard's key map reaches Xwayland a moment after it connects.
 in_session wtype -s 300 -P Escape -s 100 -p Escape || fail "wtype could not press Escape"
-wait_for_exit 5
-[ "$status" -eq 0 ] || problem "$label: exit code $status after Escape"
+check_escape_exit "$label"
 check_gl_errors
 
 mode=$(output_mode)
