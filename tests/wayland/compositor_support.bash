@@ -195,46 +195,67 @@ view_likeness() {
         compare -metric NCC "$work/likeness-a.png" "$work/likeness-b.png" null: 2>&1
 }
 
-# The likeness a view must reach to count as the rendered one. The program
-# on a 16-bit Xvfb, photographed a second after its first frame and after
-# the move, gave 0.996 with both; against the move 0.8 and 1.25 times as
-# long 0.949 and 0.942, and 0.58 against the move 2.5 times as long.
-alike=0.975
+# A view is the rendered view it is likest among the start at rest and the
+# moves times each factor: on a 16-bit Xvfb the program's start view and
+# its view after the move were 0.996 like their own frames, and 0.949 and
+# 0.942 like the moves 0.8 and 1.25 times as long. Its likeness must also
+# reach `alike`, so that a picture unlike all of them fails too. (Under
+# mutter the craft's glow alone took the start view down to 0.973 once.)
+alike=0.95
+
+# likest SHOT LABEL: the likeness of the view in $box of SHOT to each
+# rendered view, printed; the likest one's name in $likest (rest, or a
+# factor) and its likeness in $likest_value, each one's in likeness_of.
+declare -A likeness_of
+likest() {
+    local name likeness
+    likest=none
+    likest_value=-1
+    for name in rest "${look_factors[@]}"; do
+        likeness=$(view_likeness "$1" "$box" "$work/render/$name.png")
+        likeness_of[$name]=$likeness
+        if awk -v a="$likeness" -v b="$likest_value" 'BEGIN { exit !(a > b) }'; then
+            likest=$name
+            likest_value=$likeness
+        fi
+    done
+    echo "$2: likeness to the rendered start at rest ${likeness_of[rest]}, to the move times" \
+        "$(for name in "${look_factors[@]}"; do printf '%s: %s, ' "$name" "${likeness_of[$name]}"; done)likest: $likest"
+}
+
+# view_name NAME: a rendered view in words.
+view_name() {
+    if [ "$1" = rest ]; then
+        echo "the start at rest"
+    else
+        echo "a move of $1 times $look_dx,$look_dy px ($(awk -v f="$1" 'BEGIN { printf "%.2f", 0.18 * f }') degrees a pixel)"
+    fi
+}
+
+# check_view SHOT LABEL WHAT EXPECTED: the view in $box of SHOT (WHAT, in
+# words) is the rendered view EXPECTED (rest or 1).
+check_view() {
+    likest "$1" "$2: $3"
+    if [ "$likest" = "$4" ] && atLeast "$likest_value" "$alike"; then
+        return
+    elif atLeast "$likest_value" "$alike"; then
+        problem "$2: $3 is the rendered view of $(view_name "$likest") (likeness $likest_value)," \
+            "not of $(view_name "$4") (likeness ${likeness_of[$4]})"
+    else
+        problem "$2: $3 is none of the rendered views (likeness to $(view_name "$4") ${likeness_of[$4]};" \
+            "the likest, $(view_name "$likest"), $likest_value; needs $alike)"
+    fi
+}
 
 # check_start_view SHOT LABEL: the start view is the rendered start.
 check_start_view() {
-    local likeness
-    likeness=$(view_likeness "$1" "$box" "$work/render/rest.png")
-    echo "$2: start view likeness to the rendered start $likeness"
-    atLeast "$likeness" "$alike" ||
-        problem "$2: the start view is not the rendered start at rest (likeness $likeness, below $alike)"
+    check_view "$1" "$2" "the start view" rest
 }
 
 # check_look SHOT LABEL: the view after the mouse move is the rendered view
-# of that move, and more like it than like the rendered view of any other
-# multiple of it.
+# of that move (0.18 degrees a pixel).
 check_look() {
-    local factor likeness best=none best_likeness=-1 own
-    for factor in "${look_factors[@]}"; do
-        likeness=$(view_likeness "$1" "$box" "$work/render/$factor.png")
-        echo "$2: view after the move against the rendered move times $factor: likeness $likeness"
-        [ "$factor" = 1 ] && own=$likeness
-        if awk -v a="$likeness" -v b="$best_likeness" 'BEGIN { exit !(a > b) }'; then
-            best=$factor
-            best_likeness=$likeness
-        fi
-    done
-    if [ "$best" = 1 ] && atLeast "$own" "$alike"; then
-        return
-    elif atLeast "$best_likeness" "$alike"; then
-        problem "$2: a mouse move of $look_dx,$look_dy px turned the camera like a move of $best times it" \
-            "($(awk -v f="$best" 'BEGIN { printf "%.2f", 0.18 * f }') degrees a pixel, likeness $best_likeness)," \
-            "not 0.18 degrees a pixel (likeness $own)"
-    else
-        problem "$2: the view after a mouse move of $look_dx,$look_dy px is none of the rendered views of" \
-            "that move times ${look_factors[*]} (likeness to the true one $own, the closest $best_likeness" \
-            "at $best times it; needs $alike)"
-    fi
+    check_view "$1" "$2" "the view after a mouse move of $look_dx,$look_dy px" 1
 }
 
 # check_escape_exit LABEL: after Escape was pressed, the program ends within

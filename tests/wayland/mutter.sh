@@ -88,11 +88,16 @@ read_mode
 [ "$mode" = 1920x1080 ] || fail "the monitor is $mode, not 1920x1080"
 shoot before
 
+# The remote desktop's first key is lost (the virtual keyboard is being set
+# up as it comes): a Shift press on the empty desktop takes that place.
+control key 42
 start_session_program WAYLAND_DISPLAY="$socket" DISPLAY="$x_display" XAUTHORITY="$authority"
 
 # The window, then a drawn frame (the desktop's own gradient has many
-# colours too: a frame is a picture unlike it); a second later the frame is
-# no longer the first one, whose start-up light colours are brighter.
+# colours too: a frame is a picture unlike it). Each photograph takes a few
+# seconds here, so the first is taken 2 s after the window shows, when the
+# frame is no longer the first one (whose start-up light colours are
+# brighter).
 window=""
 for _ in $(seq $((300 * slowdown))); do
     window=$(on_x xdotool search --onlyvisible --name '^SKAVO$' 2>/dev/null | head -n1)
@@ -101,16 +106,16 @@ for _ in $(seq $((300 * slowdown))); do
     sleep 0.1
 done
 [ -n "$window" ] || fail "no window titled SKAVO within $((30 * slowdown)) s"
-for _ in $(seq $((150 * slowdown))); do
+echo "window shown after $SECONDS s"
+for _ in $(seq $((30 * slowdown))); do
+    sleep 2
     shoot start
     atLeast "$(difference "$out/before.png" "$out/start.png" 1920x1080+0+0)" 0.05 && break
     program_alive
-    sleep 0.2
 done
 atLeast "$(difference "$out/before.png" "$out/start.png" 1920x1080+0+0)" 0.05 ||
     fail "no frame was drawn within $((60 * slowdown)) s"
-sleep 1
-shoot start
+echo "start view photographed after $SECONDS s"
 
 label="mutter (xwayland)"
 check_picture_box "$out/start.png" "$label"
@@ -122,6 +127,7 @@ for _ in $(seq "$look_steps"); do
 done
 sleep 0.5
 shoot look
+echo "look photographed after $SECONDS s"
 check_look "$out/look.png" "$label"
 
 control key 1  # Escape
