@@ -33,8 +33,10 @@ bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
 
 
 def call(name, path, interface, method, arguments=None):
+    # Mutter can stall for several seconds while the program under test
+    # keeps Xwayland busy (the old pointer warping did): a generous timeout.
     return bus.call_sync(name, path, interface, method, arguments, None,
-                         Gio.DBusCallFlags.NONE, 10000, None).unpack()
+                         Gio.DBusCallFlags.NONE, 30000, None).unpack()
 
 
 def wait_for_names(seconds):
@@ -129,8 +131,8 @@ def capture_once(path):
         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     try:
         # While the program draws, mutter and it share the machine's cores:
-        # a frame took up to 7 s to arrive on a busy 2-core machine.
-        end = time.monotonic() + 15
+        # a capture took 1 to 7 s on a busy 2-core machine.
+        end = time.monotonic() + 10
         linked = False
         while time.monotonic() < end and capture.poll() is None:
             if not linked:
@@ -141,7 +143,7 @@ def capture_once(path):
             time.sleep(0.05)
         if capture.poll() is None:
             capture.kill()
-            raise RuntimeError("no frame from the screen cast within 15 s (linked: %s; %s)"
+            raise RuntimeError("no frame from the screen cast within 10 s (linked: %s; %s)"
                                % (linked, capture.communicate()[1].strip()[-300:]))
         if capture.returncode != 0:
             raise RuntimeError("gst-launch-1.0 failed: " + capture.stderr.read().strip())
