@@ -47,12 +47,14 @@ user_processes() {
 }
 
 # stop_session: every process of the session ended, SKAVO first, then what
-# was started for the session, then whatever else the user still runs
-# (a compositor's own helpers: Xwayland, swaybg, PipeWire).
+# was started for the session and whatever else the user runs (the
+# compositor itself, its helpers: Xwayland, swaybg, PipeWire); killed when
+# still there 2 s later.
 stop_session() {
     local pid
     if [ -n "$program" ]; then kill "$program" 2>/dev/null; fi
     for pid in "${session_pids[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in $(user_processes); do kill "$pid" 2>/dev/null; done
     for _ in $(seq 40); do
         [ -z "$(user_processes)" ] && break
         sleep 0.05
