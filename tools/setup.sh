@@ -23,6 +23,8 @@ packages=(
   xserver-xorg-core xserver-xorg-video-dummy openbox x11-xserver-utils  # a real desktop: RandR modes, a window manager
   dpkg-dev file lintian man-db mandoc appstream  # the Debian package and its checks
   apitrace python3                        # tracing the program's GL stream in tests, and reading the trace
+  sway swaybg xwayland grim wtype libwayland-dev procps  # a Wayland session: compositor, screenshots, keys, a virtual pointer
+  mutter dbus-daemon pipewire-bin gstreamer1.0-tools gstreamer1.0-pipewire gstreamer1.0-plugins-base gstreamer1.0-plugins-good python3-gi gir1.2-glib-2.0  # GNOME's compositor, its screen cast and remote desktop
 )
 
 missing=()
