@@ -121,6 +121,10 @@ label="mutter (xwayland)"
 check_picture_box "$out/start.png" "$label"
 check_start_view "$out/start.png" "$label"
 
+# The first motion of the session's new pointer reaches the program as no
+# motion: a motion of nothing goes first.
+control move 0 0
+sleep 0.3
 for _ in $(seq "$look_steps"); do
     control move $((look_dx / look_steps)) $((look_dy / look_steps))
     sleep 0.3

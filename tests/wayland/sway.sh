@@ -98,11 +98,20 @@ label="sway ($kind)"
 check_picture_box "$out/start.png" "$label"
 check_start_view "$out/start.png" "$label"
 
-moves=()
+# A headless sway has a keyboard only while a virtual one is connected, and
+# only then gives a window the focus, and with it the pointer: a keyboard
+# stays connected while the mouse moves, as a player's does.
+in_session wtype -s $((4000 * slowdown)) -M shift -m shift &
+keyboard=$!
+sleep 1
+# The first motion of the session's new pointer reaches the program as no
+# motion: a motion of nothing goes first.
+moves=(0,0)
 for _ in $(seq "$look_steps"); do moves+=("$((look_dx / look_steps)),$((look_dy / look_steps))"); done
 in_session "$work/program/skavo-wlpointer" 300 "${moves[@]}" || fail "no mouse move through the virtual pointer"
 sleep 0.5
 shoot look
+wait "$keyboard" || fail "wtype could not hold a keyboard"
 check_look "$out/look.png" "$label"
 
 # The virtual keyboard's key map reaches Xwayland a moment after it connects.
