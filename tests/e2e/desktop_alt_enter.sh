@@ -15,13 +15,7 @@ manager=""
 trap 'exited=$?; for p in "$program" "$manager"; do [ -n "$p" ] && kill -KILL "$p" 2>/dev/null; done; (exit $exited); cleanup' EXIT
 
 start_desktop with
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-manager=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start: $(cat "$work/openbox.log")"
+start_window_manager
 
 # check_running_in_window LABEL: the desktop's own mode, the program in an
 # 800x600 window that is not full screen, with the textured picture in it

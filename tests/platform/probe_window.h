@@ -28,6 +28,24 @@ inline intptr_t probeWindowProc(WindowHandle window, uint32_t message, uintptr_t
     return 1;
 }
 
+// Registers the probe class and makes, shows and focuses an 800x600
+// window of it, as the one window every test of a binary shares; null when
+// any step fails.
+inline WindowHandle openProbeWindow()
+{
+    WindowClassDesc windowClass = {};
+    windowClass.windowProc = probeWindowProc;
+    windowClass.instance = platformInstance();
+    windowClass.className = "probe";
+    if (!platformRegisterClass(&windowClass)) return nullptr;
+    WindowDesc desc = {0, "probe", "probe", wsOverlappedWindow, 0, 0, 800, 600};
+    WindowHandle window = platformCreateWindow(&desc);
+    if (!window) return nullptr;
+    platformShowWindow(window, swShowDefault);
+    platformSetFocus(window);
+    return window;
+}
+
 // Look, then take.
 inline int nextMessage(PlatformMessage* message)
 {

@@ -60,16 +60,7 @@ protected:
     static void SetUpTestSuite()
     {
         display = XOpenDisplay(nullptr);
-        WindowClassDesc windowClass = {};
-        windowClass.windowProc = probeWindowProc;
-        windowClass.instance = platformInstance();
-        windowClass.className = "probe";
-        if (!platformRegisterClass(&windowClass)) return;
-        WindowDesc desc = {0, "probe", "probe", wsOverlappedWindow, 0, 0, 800, 600};
-        window = platformCreateWindow(&desc);
-        if (!window) return;
-        platformShowWindow(window, swShowDefault);
-        platformSetFocus(window);
+        window = openProbeWindow();
     }
 
     void SetUp() override

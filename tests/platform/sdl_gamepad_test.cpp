@@ -167,16 +167,7 @@ protected:
     {
         // One pad is there before the program's window.
         if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) padBeforeStart = attachPad();
-        WindowClassDesc windowClass = {};
-        windowClass.windowProc = probeWindowProc;
-        windowClass.instance = platformInstance();
-        windowClass.className = "probe";
-        if (!platformRegisterClass(&windowClass)) return;
-        WindowDesc desc = {0, "probe", "probe", wsOverlappedWindow, 0, 0, 800, 600};
-        window = platformCreateWindow(&desc);
-        if (!window) return;
-        platformShowWindow(window, swShowDefault);
-        platformSetFocus(window);
+        window = openProbeWindow();
     }
 
     void SetUp() override

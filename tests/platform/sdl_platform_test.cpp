@@ -97,16 +97,7 @@ class SdlPlatform : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        WindowClassDesc windowClass = {};
-        windowClass.windowProc = probeWindowProc;
-        windowClass.instance = platformInstance();
-        windowClass.className = "probe";
-        if (!platformRegisterClass(&windowClass)) return;
-        WindowDesc desc = {0, "probe", "probe", wsOverlappedWindow, 0, 0, 800, 600};
-        window = platformCreateWindow(&desc);
-        if (!window) return;
-        platformShowWindow(window, swShowDefault);
-        platformSetFocus(window);
+        window = openProbeWindow();
     }
 
     // What the window's own appearance left in the queue goes first.
