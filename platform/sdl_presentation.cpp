@@ -11,8 +11,9 @@
 // those of a drawable of its size, and the copy puts back every piece of
 // state it touches.
 //
-// With a software renderer on X the scaling is done on the CPU instead
-// (x11_picture_copy.cpp): a GL scaling pass there costs as much as a frame.
+// With a software renderer on X the picture is read back and the X server
+// scales it instead (x11_picture_copy.cpp): a GL scaling pass there costs
+// as much as a frame.
 #include "platform/sdl_backend.h"
 #include "platform/x11_picture_copy.h"
 
@@ -50,7 +51,7 @@ struct Presentation {
     int outputHeight;
     PictureRect picture;
     Target target;
-    int softwareCopy;  // the picture goes to the window through the CPU
+    int softwareCopy;  // the picture is read back and the X server scales it
 };
 Presentation presentation;
 bool softwareCopyAllowed = true;
@@ -156,7 +157,7 @@ void clearBars()
     }
 }
 
-// Reads the picture back for the CPU's copy; the pack state and the read
+// Reads the picture back for the X server's copy; the pack state and the read
 // binding it sets are put back.
 void readPictureBack()
 {

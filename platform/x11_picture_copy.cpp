@@ -3,44 +3,54 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrender.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 namespace {
 
+// The picture goes to the server at its own size through shared memory,
+// into a pixmap; the server scales it from there into the window (X
+// rendering with a transform, nearest pixel), in its own process while the
+// next frame is drawn. Sending the scaled picture instead would mean
+// writing and copying three times as many pixels in ours.
 struct PictureCopy {
     Display* display;
     Window window;
     Visual* visual;
     int depth;
     GC gc;
-    XImage* image;
+    XImage* image;  // picture-sized, in shared memory; GL reads into it
     XShmSegmentInfo segment;
     int attached;
-    uint32_t* picture;
-    int pictureWidth;
-    int pictureHeight;
-    int* sourceColumn;  // for each column of the rectangle
-    int* sourceRow;     // for each row of the rectangle, from the top; rows of the picture from the bottom
-    int x, y, width, height;
-    int barsOwed;  // the whole window is sent, bars and all, at the next present
+    Pixmap pixmap;
+    Picture source;  // the pixmap, with the scaling transform
+    Picture target;  // the window
+    int outputWidth, outputHeight;
+    int x, y, width, height;  // the picture's rectangle, from the top left
+    int pictureWidth, pictureHeight;
+    int barsOwed;  // the bars are filled again at the next present
 };
 PictureCopy copy;
 
+// Nothing here waits for the server, which may be gone: the requests go
+// out with the next one, or with the connection.
 void freeImage()
 {
-    if (copy.attached) {
-        XShmDetach(copy.display, &copy.segment);
-        XSync(copy.display, False);
-        copy.attached = 0;
-    }
+    if (copy.target) XRenderFreePicture(copy.display, copy.target);
+    if (copy.source) XRenderFreePicture(copy.display, copy.source);
+    if (copy.pixmap) XFreePixmap(copy.display, copy.pixmap);
+    copy.target = 0;
+    copy.source = 0;
+    copy.pixmap = 0;
+    if (copy.attached) XShmDetach(copy.display, &copy.segment);
+    copy.attached = 0;
     if (copy.image) {
         copy.image->data = nullptr;
         XDestroyImage(copy.image);
@@ -52,21 +62,15 @@ void freeImage()
     }
 }
 
-void freeTables()
-{
-    std::free(copy.picture);
-    std::free(copy.sourceColumn);
-    std::free(copy.sourceRow);
-    copy.picture = nullptr;
-    copy.sourceColumn = nullptr;
-    copy.sourceRow = nullptr;
-}
-
 bool makeImage(int width, int height)
 {
     copy.image = XShmCreateImage(copy.display, copy.visual, static_cast<unsigned>(copy.depth), ZPixmap, nullptr,
                                  &copy.segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    if (!copy.image || copy.image->bits_per_pixel != 32 || copy.image->byte_order != LSBFirst) return false;
+    // GL writes its rows packed, 4 bytes a pixel.
+    if (!copy.image || copy.image->bits_per_pixel != 32 || copy.image->byte_order != LSBFirst ||
+        copy.image->bytes_per_line != 4 * width) {
+        return false;
+    }
     size_t bytes = static_cast<size_t>(copy.image->bytes_per_line) * height;
     copy.segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (copy.segment.shmid < 0) return false;
@@ -78,11 +82,47 @@ bool makeImage(int width, int height)
     copy.segment.shmaddr = static_cast<char*>(memory);
     copy.image->data = copy.segment.shmaddr;
     copy.segment.readOnly = True;
-    std::memset(copy.image->data, 0, bytes);  // the bars
     if (!XShmAttach(copy.display, &copy.segment)) return false;
     copy.attached = 1;
     XSync(copy.display, False);
     return true;
+}
+
+// The window's pixel (x, y) shows the picture's pixel its centre falls on;
+// GL's rows run from the bottom, so the transform also turns it upright.
+bool makePictures()
+{
+    XRenderPictFormat* format = XRenderFindVisualFormat(copy.display, copy.visual);
+    if (!format) return false;
+    copy.pixmap = XCreatePixmap(copy.display, copy.window, static_cast<unsigned>(copy.pictureWidth),
+                                static_cast<unsigned>(copy.pictureHeight), static_cast<unsigned>(copy.depth));
+    copy.source = XRenderCreatePicture(copy.display, copy.pixmap, format, 0, nullptr);
+    copy.target = XRenderCreatePicture(copy.display, copy.window, format, 0, nullptr);
+    double scaleX = static_cast<double>(copy.pictureWidth) / copy.width;
+    double scaleY = static_cast<double>(copy.pictureHeight) / copy.height;
+    XTransform transform = {{
+        {XDoubleToFixed(scaleX), 0, 0},
+        {0, XDoubleToFixed(-scaleY), XDoubleToFixed(copy.pictureHeight)},
+        {0, 0, XDoubleToFixed(1.0)},
+    }};
+    XRenderSetPictureTransform(copy.display, copy.source, &transform);
+    XRenderSetPictureFilter(copy.display, copy.source, FilterNearest, nullptr, 0);
+    return true;
+}
+
+void fillBars()
+{
+    const XRectangle bars[4] = {
+        {0, 0, static_cast<unsigned short>(copy.x), static_cast<unsigned short>(copy.outputHeight)},
+        {static_cast<short>(copy.x + copy.width), 0,
+         static_cast<unsigned short>(copy.outputWidth - copy.x - copy.width),
+         static_cast<unsigned short>(copy.outputHeight)},
+        {static_cast<short>(copy.x), 0, static_cast<unsigned short>(copy.width), static_cast<unsigned short>(copy.y)},
+        {static_cast<short>(copy.x), static_cast<short>(copy.y + copy.height), static_cast<unsigned short>(copy.width),
+         static_cast<unsigned short>(copy.outputHeight - copy.y - copy.height)},
+    };
+    XRenderColor black = {0, 0, 0, 0xFFFF};
+    XRenderFillRectangles(copy.display, PictOpSrc, copy.target, &black, bars, 4);
 }
 
 }  // namespace
@@ -94,7 +134,9 @@ bool x11CopyAvailable(SDL_Window* window)
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
     Display* display = info.info.x11.display;
     XWindowAttributes attributes;
-    if (!XShmQueryExtension(display) || !XGetWindowAttributes(display, info.info.x11.window, &attributes)) {
+    int eventBase = 0, errorBase = 0;
+    if (!XShmQueryExtension(display) || !XRenderQueryExtension(display, &eventBase, &errorBase) ||
+        !XGetWindowAttributes(display, info.info.x11.window, &attributes)) {
         return false;
     }
     Visual* visual = attributes.visual;
@@ -113,17 +155,14 @@ bool x11CopyResize(int outputWidth, int outputHeight, int x, int y, int width, i
                    int pictureHeight)
 {
     if (!copy.display) return false;
-    bool sameOutput = copy.image && copy.image->width == outputWidth && copy.image->height == outputHeight;
-    bool sameRect = copy.picture && copy.x == x && copy.y == y && copy.width == width && copy.height == height &&
-                    copy.pictureWidth == pictureWidth && copy.pictureHeight == pictureHeight;
-    if (sameOutput && sameRect) return true;
+    bool same = copy.image && copy.outputWidth == outputWidth && copy.outputHeight == outputHeight &&
+                copy.x == x && copy.y == y && copy.width == width && copy.height == height &&
+                copy.pictureWidth == pictureWidth && copy.pictureHeight == pictureHeight;
+    if (same) return true;
     freeImage();
-    freeTables();
     if (width <= 0 || height <= 0 || pictureWidth <= 0 || pictureHeight <= 0) return false;
-    if (!makeImage(outputWidth, outputHeight)) {
-        freeImage();
-        return false;
-    }
+    copy.outputWidth = outputWidth;
+    copy.outputHeight = outputHeight;
     copy.x = x;
     copy.y = y;
     copy.width = width;
@@ -131,62 +170,35 @@ bool x11CopyResize(int outputWidth, int outputHeight, int x, int y, int width, i
     copy.pictureWidth = pictureWidth;
     copy.pictureHeight = pictureHeight;
     copy.barsOwed = 1;
-    copy.picture = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * pictureWidth * pictureHeight));
-    copy.sourceColumn = static_cast<int*>(std::malloc(sizeof(int) * width));
-    copy.sourceRow = static_cast<int*>(std::malloc(sizeof(int) * height));
-    if (!copy.picture || !copy.sourceColumn || !copy.sourceRow) {
-        freeTables();
+    if (!makeImage(pictureWidth, pictureHeight) || !makePictures()) {
         freeImage();
         return false;
-    }
-    // Each pixel of the rectangle shows the picture's pixel its centre
-    // falls on.
-    for (int column = 0; column < width; ++column) {
-        copy.sourceColumn[column] = static_cast<int>((2LL * column + 1) * pictureWidth / (2LL * width));
-    }
-    for (int row = 0; row < height; ++row) {
-        int fromTop = static_cast<int>((2LL * row + 1) * pictureHeight / (2LL * height));
-        copy.sourceRow[row] = pictureHeight - 1 - fromTop;
     }
     return true;
 }
 
+// The server must have taken the last picture out of the shared memory
+// before GL writes the next one there; it had the whole frame's drawing to
+// do so.
 uint32_t* x11CopyPicture()
 {
-    return copy.picture;
+    if (!copy.image) return nullptr;
+    XSync(copy.display, False);
+    return reinterpret_cast<uint32_t*>(copy.image->data);
 }
 
 void x11CopyPresent()
 {
-    if (!copy.image || !copy.picture) return;
-    // The server must have taken the last frame's picture before this one
-    // overwrites it; it had the whole frame's drawing to do so.
-    XSync(copy.display, False);
-    const int stride = copy.image->bytes_per_line / 4;
-    uint32_t* pixels = reinterpret_cast<uint32_t*>(copy.image->data);
-    const uint32_t* previous = nullptr;
-    int previousSource = -1;
-    for (int row = 0; row < copy.height; ++row) {
-        uint32_t* out = pixels + static_cast<size_t>(copy.y + row) * stride + copy.x;
-        int source = copy.sourceRow[row];
-        if (source == previousSource) {
-            std::memcpy(out, previous, sizeof(uint32_t) * copy.width);
-        } else {
-            const uint32_t* in = copy.picture + static_cast<size_t>(source) * copy.pictureWidth;
-            for (int column = 0; column < copy.width; ++column) out[column] = in[copy.sourceColumn[column]];
-        }
-        previous = out;
-        previousSource = source;
-    }
+    if (!copy.image) return;
+    XShmPutImage(copy.display, copy.pixmap, copy.gc, copy.image, 0, 0, 0, 0, static_cast<unsigned>(copy.pictureWidth),
+                 static_cast<unsigned>(copy.pictureHeight), False);
     // The bars change only when the window was sized or uncovered.
     if (copy.barsOwed) {
-        XShmPutImage(copy.display, copy.window, copy.gc, copy.image, 0, 0, 0, 0,
-                     static_cast<unsigned>(copy.image->width), static_cast<unsigned>(copy.image->height), False);
+        fillBars();
         copy.barsOwed = 0;
-    } else {
-        XShmPutImage(copy.display, copy.window, copy.gc, copy.image, copy.x, copy.y, copy.x, copy.y,
-                     static_cast<unsigned>(copy.width), static_cast<unsigned>(copy.height), False);
     }
+    XRenderComposite(copy.display, PictOpSrc, copy.source, None, copy.target, 0, 0, 0, 0, copy.x, copy.y,
+                     static_cast<unsigned>(copy.width), static_cast<unsigned>(copy.height));
     XFlush(copy.display);
 }
 
@@ -195,15 +207,10 @@ void x11CopyExposed()
     copy.barsOwed = 1;
 }
 
-// Nothing here waits for the server, which may be gone: the detach and the
-// GC's release go out with the next request, or with the connection.
 void x11CopyEnd()
 {
     if (!copy.display) return;
-    if (copy.attached) XShmDetach(copy.display, &copy.segment);
-    copy.attached = 0;
     freeImage();
-    freeTables();
     XFreeGC(copy.display, copy.gc);
     copy = PictureCopy{};
 }

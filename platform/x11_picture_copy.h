@@ -1,8 +1,9 @@
-// The scaled copy done on the CPU and handed to the X server, for software
-// GL renderers: there, a GL scaling pass costs as much as drawing a whole
-// frame, while scaling with a table of source columns and sending the
-// result through shared memory costs a fraction of one. With a GPU the GL
-// copy (sdl_presentation.cpp) is the cheap one and this is not used.
+// The scaled copy for software GL renderers: there, a GL scaling pass costs
+// as much as drawing a whole frame, while handing the picture to the X
+// server at its own size through shared memory and letting the server
+// scale it (X rendering, nearest pixel) costs a fraction of one, most of it
+// in the server's process, beside the next frame. With a GPU the GL copy
+// (sdl_presentation.cpp) is the cheap one and this is not used.
 #pragma once
 
 #include <cstdint>
@@ -10,17 +11,18 @@
 struct SDL_Window;
 
 // Whether the window lives on an X server that can take the copy (a 24-bit
-// visual of 32-bit pixels, shared memory). False ends nothing.
+// visual of 32-bit pixels, shared memory, X rendering). False ends nothing.
 bool x11CopyAvailable(SDL_Window* window);
 // The output and the rectangle the picture is scaled into, from the top
 // left; allocates only when the sizes change. False when it cannot.
 bool x11CopyResize(int outputWidth, int outputHeight, int x, int y, int width, int height, int pictureWidth,
                    int pictureHeight);
 // Where the picture is to be read: pictureWidth x pictureHeight pixels of
-// 0xXXRRGGBB, rows from the bottom, as GL reads them.
+// 0xXXRRGGBB, rows from the bottom, as GL reads them. Waits until the
+// server has taken the last picture from there.
 uint32_t* x11CopyPicture();
-// Scales the picture into the window, black bars around it. The server
-// takes it while the next frame is drawn; the next call waits for that.
+// Has the server scale the picture into the window, black bars around it,
+// while the next frame is drawn.
 void x11CopyPresent();
 // The window was uncovered: the bars are sent again with the next picture.
 void x11CopyExposed();

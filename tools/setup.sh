@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config        # compiler and build
   libsdl2-dev                             # window, events, display modes, GL context
-  libxext-dev                             # the scaled picture sent to X through shared memory
+  libxext-dev libxrender-dev              # the picture sent to X through shared memory, scaled by the server
   libgl1-mesa-dev libglu1-mesa-dev        # OpenGL 1.1 and GLU
   libegl-dev libegl-mesa0                 # offscreen GL with no display (skavo-render)
   libpng-dev zlib1g-dev                   # texture loader

@@ -2,7 +2,7 @@
 // 1920x1080 Xvfb): the program draws for an 800x600 drawable whatever the
 // window's size, the copy at the swap puts the picture into the centred 4:3
 // rectangle with black bars, and leaves every piece of GL state it touched
-// as it was. Both copies are tried: GL's own, and the CPU's that a software
+// as it was. Both copies are tried: GL's own, and the X server's that a software
 // renderer on X gets.
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -178,7 +178,7 @@ struct PresentCase {
     const char* name;
     int width, height;  // the window's
     bool framebuffers;  // offered by the driver
-    bool softwareCopy;  // the CPU's copy may be used (the renderer here is a software one)
+    bool softwareCopy;  // the X server's copy may be used (the renderer here is a software one)
 };
 
 void PrintTo(const PresentCase& c, std::ostream* out)
@@ -208,7 +208,10 @@ TEST_P(Presentation, ScalesThePictureIntoTheCentredRectangleAndLeavesTheStateAsI
     ASSERT_NE(context, nullptr) << SDL_GetError();
     ASSERT_EQ(SDL_GL_MakeCurrent(window, context), 0);
 
+    // Blue on the screen too, for the copy that goes past GL to the server.
     glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window);
     glClear(GL_COLOR_BUFFER_BIT);
     presentationStart(window, 800, 600);
     PictureRect rect = fitPicture(c.width, c.height, 800, 600);
@@ -243,11 +246,11 @@ TEST_P(Presentation, ScalesThePictureIntoTheCentredRectangleAndLeavesTheStateAsI
     glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
     glPixelStorei(GL_PACK_ALIGNMENT, 2);
     GlState before = readState();
-    // Twice: the CPU's copy sends the bars only the first time.
+    // Twice: the server's copy fills the bars only the first time.
     presentationCopy();
     bool presented = presentationCopy();
     GlState after = readState();
-    EXPECT_EQ(presented, scaled && c.framebuffers && c.softwareCopy) << "the CPU's copy presents by itself";
+    EXPECT_EQ(presented, scaled && c.framebuffers && c.softwareCopy) << "the server's copy presents by itself";
     expectSameState(before, after);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
