@@ -49,8 +49,12 @@ sleep 1
 xdotool keyup b
 wait_frames 2
 shoot lifted
-xdotool key v
-wait_frames 2
+# V held over a few frames, not tapped: the switch acts on the press, and
+# the picture is taken frames after the release.
+xdotool keydown v
+wait_frames 3
+xdotool keyup v
+wait_frames 3
 shoot switched
 look 0 50 4
 shoot cockpit
