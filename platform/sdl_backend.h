@@ -103,7 +103,7 @@ PictureRect fitPicture(int outputWidth, int outputHeight, int pictureWidth, int 
 void presentationStart(SDL_Window* window, int width, int height);
 void presentationFollowWindow();  // after the window's size may have changed
 // Before each swap: the picture into the window. True when that presented
-// it already (the CPU's copy), so the GL swap must not.
+// it already (the X server's copy), so the GL swap must not.
 bool presentationCopy();
 void presentationExposed();  // the window was uncovered
 void presentationAllowSoftwareCopy(bool allowed);  // for tests of the GL copy on a software renderer

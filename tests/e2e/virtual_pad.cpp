@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tests/support/virtual_game_pad.h"
+
 namespace {
 
 struct Script {
@@ -30,14 +32,7 @@ Script script;
 void plug()
 {
     if (script.pad) return;
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1;
-    desc.name = "virtual pad";
-    int index = SDL_JoystickAttachVirtualEx(&desc);
+    int index = attachVirtualGamePad("virtual pad");
     if (index < 0 || !(script.pad = SDL_JoystickOpen(index))) {
         std::fprintf(stderr, "virtual pad: %s\n", SDL_GetError());
         return;

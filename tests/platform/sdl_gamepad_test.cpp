@@ -13,6 +13,7 @@
 
 #include "platform/platform.h"
 #include "tests/platform/probe_window.h"
+#include "tests/support/virtual_game_pad.h"
 
 // After the test framework, whose names Xlib's macros would take.
 #include <X11/Xlib.h>
@@ -131,14 +132,7 @@ void setControl(const VirtualPad& pad, const Control& control, bool moved)
 
 VirtualPad attachPad()
 {
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1;
-    desc.name = "test pad";
-    int index = SDL_JoystickAttachVirtualEx(&desc);
+    int index = attachVirtualGamePad("test pad");
     EXPECT_GE(index, 0) << SDL_GetError();
     VirtualPad pad = {SDL_JoystickOpen(index), -1};
     EXPECT_NE(pad.joystick, nullptr) << SDL_GetError();
