@@ -1,8 +1,8 @@
 // The windowing operations the shell needs, in our own terms: plain structs,
 // the classic desktop message numbers and virtual-key codes. Two backends
-// implement this header and one is linked in at build time:
-// platform/sdl_*.cpp for the program, platform/scripted_platform.cpp
-// for tests (controlled through platform/scripted_platform.h). Nothing above
+// implement this header and one is linked in at build time: platform/sdl/
+// for the program, platform/scripted/ for tests (controlled through
+// platform/scripted/scripted_platform.h). Nothing above
 // this layer includes an SDL header.
 #pragma once
 

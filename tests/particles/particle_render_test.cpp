@@ -12,7 +12,7 @@
 #include "render/camera.h"
 #include "render/frame.h"
 #include "render/particle_render.h"
-#include "platform/scripted_platform.h"
+#include "platform/scripted/scripted_platform.h"
 #include "render/resources.h"
 #include "sim/craft.h"
 #include "sim/particles.h"

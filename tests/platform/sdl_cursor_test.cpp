@@ -9,7 +9,7 @@
 
 #include "platform/platform.h"
 #include "tests/platform/probe_window.h"
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_platform.h"
 
 // Xlib's headers define macros (None, Bool) that clash with GoogleTest's
 // names, so they come last.

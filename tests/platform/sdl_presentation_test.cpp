@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_platform.h"
 
 // Xlib's macros (None, Bool) clash with GoogleTest's names: last.
 #include <SDL_syswm.h>

@@ -12,7 +12,7 @@
 #include "app/display.h"
 #include "app/input.h"
 #include "app/shell.h"
-#include "platform/scripted_platform.h"
+#include "platform/scripted/scripted_platform.h"
 #include "render/cloud_field.h"
 #include "sim/controls.h"
 #include "sim/particles.h"

@@ -24,7 +24,7 @@
 
 #include "app/display.h"
 #include "app/shell.h"
-#include "platform/mode_switch_probe.h"
+#include "platform/sdl/sdl_platform.h"
 #include "render/cloud_field.h"
 #include "render/frame.h"
 #include "render/png_loader.h"

@@ -3,7 +3,7 @@
 #include "app/display.h"
 #include "app/input.h"
 #include "app/shell.h"
-#include "platform/scripted_platform.h"
+#include "platform/scripted/scripted_platform.h"
 #include "sim/craft.h"
 
 namespace {

@@ -14,8 +14,8 @@
 // With a software renderer on X the picture is read back and the X server
 // scales it instead (x11_picture_copy.cpp): a GL scaling pass there costs
 // as much as a frame.
-#include "platform/sdl_backend.h"
-#include "platform/x11_picture_copy.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/x11/x11_picture_copy.h"
 
 #include <SDL_opengl.h>
 

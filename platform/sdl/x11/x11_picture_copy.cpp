@@ -1,4 +1,4 @@
-#include "platform/x11_picture_copy.h"
+#include "platform/sdl/x11/x11_picture_copy.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

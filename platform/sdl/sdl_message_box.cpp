@@ -1,6 +1,6 @@
 // Error message boxes.
-#include "platform/sdl_backend.h"
-#include "platform/x11_display_watch.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/x11/x11_display_watch.h"
 
 #include <cstdio>
 

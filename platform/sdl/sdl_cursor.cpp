@@ -9,7 +9,7 @@
 // reports each motion as exactly the pixels moved and hides the pointer.
 // Without the focus the pointer is the desktop's again, shown, and its
 // motion is none of the program's business.
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_backend.h"
 
 #include <climits>
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "platform/paint_spacing.h"
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/seen_clock.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Pixel formats, the device context and the OpenGL context: the native
 // window is made here, once its GL attributes are known.
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_backend.h"
 
 struct PlatformRenderContext {
     SDL_GLContext gl;

@@ -1,6 +1,8 @@
 // What the SDL backend's files share among themselves: the one window and
-// the records each file keeps for the others. Only platform/sdl_*.cpp
-// include this; everything above the layer sees platform/platform.h.
+// the records each file keeps for the others. Only the backend's own files
+// (platform/sdl/) include this; everything above the layer sees
+// platform/platform.h, and the tools and tests that link the backend see
+// platform/sdl/sdl_platform.h as well.
 #pragma once
 
 #include <SDL.h>
@@ -8,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_platform.h"
 
 struct PlatformWindow {
     int alive;
@@ -41,10 +44,7 @@ SDL_Window* makeNativeWindow(const GlFormat& format);
 void post(uint32_t message, uintptr_t wParam, intptr_t lParam);
 void resetVisibility();  // a new window starts visible
 
-// sdl_cursor.cpp
-// The pointer moved by this many screen pixels: the cursor follows, and the
-// program hears of it as it hears of a mouse moving.
-void cursorMovedBy(int dx, int dy);
+// sdl_cursor.cpp (cursorMovedBy is in sdl_platform.h)
 void cursorPointerMoved(const SDL_MouseMotionEvent& motion);  // the desktop's pointer moved
 void cursorHoldPointer(bool hold);  // while the window has the focus
 
@@ -88,23 +88,6 @@ void switchFullscreenOrWindow();
 // False under Xwayland and Wayland, which only pretend to change modes.
 bool desktopSwitchesModes();
 
-// sdl_presentation.cpp
-// The largest rectangle of the picture's shape centred in the output, from
-// the output's top left.
-struct PictureRect {
-    int x;
-    int y;
-    int width;
-    int height;
-};
-PictureRect fitPicture(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight);
-// With the context current on the window: the program draws for a drawable
-// of width x height from now on, whatever size the window has.
-void presentationStart(SDL_Window* window, int width, int height);
+// sdl_presentation.cpp (the rest is in sdl_platform.h)
 void presentationFollowWindow();  // after the window's size may have changed
-// Before each swap: the picture into the window. True when that presented
-// it already (the X server's copy), so the GL swap must not.
-bool presentationCopy();
 void presentationExposed();  // the window was uncovered
-void presentationAllowSoftwareCopy(bool allowed);  // for tests of the GL copy on a software renderer
-void presentationEnd();           // the context is no longer current

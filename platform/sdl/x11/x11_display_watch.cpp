@@ -1,4 +1,4 @@
-#include "platform/x11_display_watch.h"
+#include "platform/sdl/x11/x11_display_watch.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

@@ -3,7 +3,7 @@
 // cursor as a mouse would. The keyboard and every pad hold keys in one
 // record, so a key goes down when its first holder takes it and comes up
 // only when its last holder lets go.
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_backend.h"
 
 #include <chrono>
 #include <cmath>

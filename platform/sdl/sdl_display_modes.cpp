@@ -3,7 +3,7 @@
 // Enumeration, test, change and restore answer alike on every desktop; only
 // where the desktop can switch modes (sdl_display_server.cpp) is a real
 // change asked of it.
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_backend.h"
 
 FullscreenMode fullscreenMode;
 

@@ -1,8 +1,8 @@
 // The message queue: SDL's events become the layer's messages, and paint
 // messages are offered whenever nothing else waits and the window can be
 // seen, no sooner than the paint clock allows (sdl_paint_clock.cpp).
-#include "platform/sdl_backend.h"
-#include "platform/x11_display_watch.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/x11/x11_display_watch.h"
 
 namespace {
 

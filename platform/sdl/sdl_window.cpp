@@ -6,8 +6,8 @@
 // sdl_gl_binding.cpp), with that format's GL attributes, full-screen when a
 // full-screen mode change is in force. Until then the window is only our
 // record of it.
-#include "platform/sdl_backend.h"
-#include "platform/x11_display_watch.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/x11/x11_display_watch.h"
 
 #include <cstdio>
 #include <cstdlib>

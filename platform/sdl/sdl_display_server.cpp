@@ -4,8 +4,8 @@
 // compositor then sizes a full-screen window to the output anyway; a Wayland
 // compositor has no modes to switch at all. On those two the layer keeps
 // the desktop's mode and scales the picture itself (sdl_presentation.cpp).
-#include "platform/mode_switch_probe.h"
-#include "platform/sdl_backend.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/sdl_backend.h"
 
 #include <cstring>
 

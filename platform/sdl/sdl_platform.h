@@ -1,0 +1,36 @@
+// What the SDL backend offers, beyond platform/platform.h, to the tools and
+// tests that link it: hooks for measuring and testing the scaled
+// presentation, and the cursor record's motion. The program itself uses none
+// of them.
+#pragma once
+
+struct SDL_Window;
+
+// For measuring the scaled presentation on a desktop that can switch modes:
+// from this call on, the backend treats the desktop as one that only
+// pretends to (Xwayland, Wayland), so a full-screen window covers the
+// desktop at its own size and the picture is scaled into it. Called before
+// the window is made.
+void pretendDesktopCannotSwitchModes();
+
+// The largest rectangle of the picture's shape centred in the output, from
+// the output's top left.
+struct PictureRect {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+PictureRect fitPicture(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight);
+// With the context current on the window: the program draws for a drawable
+// of width x height from now on, whatever size the window has.
+void presentationStart(SDL_Window* window, int width, int height);
+// Before each swap: the picture into the window. True when that presented
+// it already (the X server's copy), so the GL swap must not.
+bool presentationCopy();
+void presentationAllowSoftwareCopy(bool allowed);  // for tests of the GL copy on a software renderer
+void presentationEnd();                            // the context is no longer current
+
+// The pointer moved by this many screen pixels: the cursor follows, and the
+// program hears of it as it hears of a mouse moving.
+void cursorMovedBy(int dx, int dy);
