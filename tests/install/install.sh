@@ -22,8 +22,15 @@ prefix="$work/prefix"
 
 # ------------------------------------------------------------ the files
 # An installed file that names the build folder (a compiled-in path, debug
-# information) breaks, or reads stale files, once that folder is gone.
-pointing=$(grep -rlF -- "$build" "$prefix")
+# information) breaks, or reads stale files, once that folder is gone. A
+# sanitized build is only tested, never installed for use: its sanitizers
+# record the path of each source file their checks lie in, and GCC does not
+# shorten that of the mesh tables the build generates into its folder.
+allowed=""
+if grep -qs '^SKAVO_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then allowed="$build/generated/"; fi
+pointing=$(grep -rlaF -- "$build" "$prefix" | while read -r file; do
+    if [ -z "$allowed" ] || strings -a "$file" | grep -F -- "$build" | grep -qvF -- "$allowed"; then echo "$file"; fi
+done)
 [ -z "$pointing" ] || fail "installed files name the build folder $build: $pointing"
 
 for file in bin/skavo libexec/skavo/skavo bin/skavo-flightlog bin/skavo-meshes bin/skavo-texinfo bin/skavo-bench; do
