@@ -2,7 +2,11 @@
 // drive one frame each, the window's own messages and the close sequence.
 #include "app/shell.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/display.h"
 #include "app/input.h"
@@ -41,6 +45,21 @@ void closeDown()
     platformPostQuitMessage(0);
 }
 
+// The textures are read by name from the working directory; started
+// elsewhere, the world is drawn untextured. That is said once, so a player
+// who started the program itself rather than the launcher learns why.
+void reportUnloadedTextures()
+{
+    const int unloaded = unloadedTextureCount();
+    if (unloaded == 0) return;
+    char folder[4096];
+    if (!getcwd(folder, sizeof folder)) std::strcpy(folder, "the working directory");
+    std::fprintf(stderr,
+                 "SKAVO: %d of its %d textures could not be loaded from %s, the folder it was started in; "
+                 "start it with the launcher, skavo, or in its data folder\n",
+                 unloaded, textureFileCount, folder);
+}
+
 }  // namespace
 
 void startScene()
@@ -71,6 +90,7 @@ int runSkavo(InstanceHandle instance)
         return 0;
     }
     startScene();
+    reportUnloadedTextures();
     ready = 1;
     return runMessageLoop();
 }

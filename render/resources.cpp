@@ -132,6 +132,14 @@ void loadRenderResources()
     compileBillboardQuad();
 }
 
+int unloadedTextureCount()
+{
+    int unloaded = environmentTexture == 0 ? 1 : 0;
+    for (uint32_t name : textureTable)
+        if (name == 0) ++unloaded;
+    return unloaded;
+}
+
 void lightsOff()
 {
     applyLights(offLights);

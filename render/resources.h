@@ -37,6 +37,8 @@ enum : uint32_t { terrainList = 1, skyDomeList = 2, billboardQuadList = 3 };
 
 void initRenderState();
 void loadRenderResources();
+// How many of the textureFileCount files did not load.
+int unloadedTextureCount();
 
 void setMaterial(float glow, float shininess, float alpha,
                  float diffuseR, float diffuseG, float diffuseB,

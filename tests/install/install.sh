@@ -1,10 +1,12 @@
 #!/bin/bash
 # `cmake --install` into a fresh prefix puts the launcher, the program, the
 # 69 textures, the desktop entry and the icons where a desktop looks for
-# them. The prefix is then moved, and the desktop entry's command, found on
-# PATH through a symbolic link, is started from an unrelated working
-# directory: it must find its textures (the picture is compared with what
-# the program draws without them) and end with exit code 0 on Escape.
+# them; no installed file names the build folder. The prefix is then moved,
+# and the desktop entry's command, found on PATH through a symbolic link, is
+# started from an unrelated working directory: it must find its textures
+# (the picture is compared with what the program draws without them, which
+# it says in one line) and end with exit code 0 on Escape. The moved
+# benchmark, started there too, reads the moved data folder.
 #
 #   tests/install/install.sh BUILD_DIR OUT_DIR [CMAKE]
 set -u
@@ -19,6 +21,18 @@ prefix="$work/prefix"
     fail "cmake --install failed: $(cat "$work/install.log")"
 
 # ------------------------------------------------------------ the files
+# An installed file that names the build folder (a compiled-in path, debug
+# information) breaks, or reads stale files, once that folder is gone. A
+# sanitized build is only tested, never installed for use: its sanitizers
+# record the path of each source file their checks lie in, and GCC does not
+# shorten that of the mesh tables the build generates into its folder.
+allowed=""
+if grep -qs '^SKAVO_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then allowed="$build/generated/"; fi
+pointing=$(grep -rlaF -- "$build" "$prefix" | while read -r file; do
+    if [ -z "$allowed" ] || strings -a "$file" | grep -F -- "$build" | grep -qvF -- "$allowed"; then echo "$file"; fi
+done)
+[ -z "$pointing" ] || fail "installed files name the build folder $build: $pointing"
+
 for file in bin/skavo libexec/skavo/skavo bin/skavo-flightlog bin/skavo-meshes bin/skavo-texinfo bin/skavo-bench; do
     [ -f "$prefix/$file" ] && [ -x "$prefix/$file" ] || fail "$file is missing or not executable"
 done
@@ -67,11 +81,12 @@ launcher=$(command -v "${command%% *}") || fail "the desktop entry's command $co
 
 start_server 800x600x16
 
-# run NAME COMMAND…: started in the empty folder, photographed, closed with
-# Escape; it must end with exit code 0 and print nothing.
+# run NAME STDERR COMMAND…: started in the empty folder, photographed,
+# closed with Escape; it must end with exit code 0, print nothing on standard
+# output and STDERR on standard error.
 run() {
-    local name=$1
-    shift
+    local name=$1 expected=$2
+    shift 2
     start_program "$work/cwd" "$@"
     wait_for_window
     wait_for_first_frame
@@ -79,14 +94,16 @@ run() {
     xdotool key Escape
     wait_for_exit 5
     [ "$status" -eq 0 ] || fail "$name: exit code $status after Escape"
-    [ ! -s "$work/stderr" ] && [ ! -s "$work/stdout" ] ||
-        fail "$name printed: $(cat "$work/stdout" "$work/stderr")"
+    [ ! -s "$work/stdout" ] || fail "$name printed: $(cat "$work/stdout")"
+    [ "$(cat "$work/stderr")" = "$expected" ] || fail "$name said on standard error: $(cat "$work/stderr")"
 }
 
 # The program itself, started where there are no textures: every surface
-# untextured. Then the launcher, which must have found them.
-run missing "$moved/libexec/skavo/skavo"
-run launched $command
+# untextured, and it says so. Then the launcher, which must have found them.
+cwd=$(readlink -f "$work/cwd")
+run missing "SKAVO: 69 of its 69 textures could not be loaded from $cwd, the folder it was started in; start it with the launcher, skavo, or in its data folder" \
+    "$moved/libexec/skavo/skavo"
+run launched "" $command
 
 # The ground at the top left and the HUD line at the bottom: untextured,
 # the ground is plain grey and each HUD character a white block; textured,
@@ -99,3 +116,12 @@ for region in 300x150+0+0 800x24+0+576; do
         fail "region $region looks untextured: mean grey $with against $without without textures"
 done
 echo "installed, moved and started from elsewhere: textured, exit code 0"
+
+# The moved benchmark, started where there are no textures, finds the moved
+# data folder from its own place, as the launcher does.
+(cd "$work/cwd" && "$moved/bin/skavo-bench" --frames 1 --warmup 1 --scene start) >"$work/bench.out" 2>"$work/bench.err" ||
+    fail "the moved skavo-bench failed: $(cat "$work/bench.err")"
+expected="skavo-bench: no textures in the working directory; reading them from $(readlink -f "$moved/share/skavo/data")"
+[ "$(cat "$work/bench.err")" = "$expected" ] || fail "the moved skavo-bench said: $(cat "$work/bench.err")"
+grep -q '^scene=start frames=1 ' "$work/bench.out" || fail "the moved skavo-bench drew no start scene: $(cat "$work/bench.out")"
+echo "the moved skavo-bench read the moved data folder"

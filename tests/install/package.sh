@@ -2,9 +2,11 @@
 # The Debian package, made from this build with CPack: its control fields
 # (dependencies worked out from the binaries), the layout Debian gives a
 # game, lintian with no error or warning, the manual page and the software-
-# centre metadata as their own checkers see them; then the package unpacked
-# into a folder of its own and its launcher started from another folder: it
-# must find its textures and draw the textured scene.
+# centre metadata as their own checkers see them; no web address that leads
+# nowhere (a placeholder's) and no file naming the build folder; then the
+# package unpacked into a folder of its own and its launcher started from
+# another folder: it must find its textures and draw the textured scene, and
+# its benchmark must find them too.
 #
 #   tests/install/package.sh BUILD_DIR OUT_DIR
 set -u
@@ -58,6 +60,17 @@ cat "$work/lintian.log"
 root="$work/root"
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
 
+# The project has no public home: a Homepage field or a screenshot address
+# would have to be invented, and would lead nowhere.
+[ -z "$(field Homepage)" ] || fail "the package names a home page: $(field Homepage)"
+addresses=$( (dpkg-deb -f "$deb"; find "$root" -type f -exec zcat -f {} +) 2>/dev/null |
+             grep -aoE 'https?://[^ "<>)]*' | sort -u)
+echo "web addresses in the package: ${addresses:-none}"
+placeholders=$(grep -E '://([^/]*\.)?(example\.(org|com|net)|invalid|test|localhost)(/|$)' <<<"$addresses")
+[ -z "$placeholders" ] || fail "the package points at placeholder addresses: $placeholders"
+pointing=$(grep -rlF -- "$build" "$root")
+[ -z "$pointing" ] || fail "packaged files name the build folder $build: $pointing"
+
 page="$root/usr/share/man/man6/skavo.6.gz"
 warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >"$out/skavo.6.txt")
 [ -z "$warnings" ] || fail "man warns about the manual page: $warnings"
@@ -100,3 +113,12 @@ for region in 300x150+0+0 800x24+0+576; do
     atLeast 0.35 "$grey" || fail "region $region looks untextured (mean grey $grey)"
 done
 echo "unpacked and started from elsewhere: textured, exit code 0"
+
+# The unpacked benchmark, started where there are no textures, finds the
+# package's data folder from its own place.
+(cd "$work/cwd" && "$root/usr/games/skavo-bench" --frames 1 --warmup 1 --scene start) >"$work/bench.out" 2>"$work/bench.err" ||
+    fail "the unpacked skavo-bench failed: $(cat "$work/bench.err")"
+expected="skavo-bench: no textures in the working directory; reading them from $(readlink -f "$root/usr/share/games/skavo")"
+[ "$(cat "$work/bench.err")" = "$expected" ] || fail "the unpacked skavo-bench said: $(cat "$work/bench.err")"
+grep -q '^scene=start frames=1 ' "$work/bench.out" || fail "the unpacked skavo-bench drew no start scene: $(cat "$work/bench.out")"
+echo "the unpacked skavo-bench read the package's data folder"

@@ -6,8 +6,11 @@
 # private 800x600x16 screen. Its standard output must be the block's other
 # lines: "…" in a line stands for any text, a line of "…" alone for any
 # lines. Its standard error must be empty. (The benchmark runs shorter: see
-# below.) Last, the README's removal commands must leave no file and no
-# folder of SKAVO's own behind.
+# below.) The manual page's examples (its .EX blocks) run the same way,
+# with the package's data folder read as the one installed here; they show
+# no output, so each must end with exit status 0 and print nothing on
+# standard error. Last, the README's removal commands must leave no file and
+# no folder of SKAVO's own behind.
 #
 #   tests/readme/readme_examples.sh BUILD_DIR OUT_DIR [CMAKE]
 set -u
@@ -16,6 +19,7 @@ out=${2:?folder for results}
 cmake=${3:-cmake}
 mkdir -p "$out"
 readme="$(cd "$(dirname "$0")/../.." && pwd)/README.md"
+manual="$(dirname "$readme")/packaging/skavo.6"
 source "$(dirname "$0")/../e2e/shell_support.bash"
 
 # A scratch checkout as the README assumes one: the build in build/.
@@ -114,7 +118,36 @@ for example in "${examples[@]}"; do
         echo "ok: $first"
     fi
 done
-[ "$failures" -eq 0 ] || fail "$failures of ${#examples[@]} README examples differ"
+
+# The manual page's examples, with roff's "\-" and "\e" read as "-" and "\".
+awk -v dir="$work" '
+    /^\.EX/ { inside = 1; file = dir "/manual." ++count; next }
+    /^\.EE/ { inside = 0; close(file); next }
+    inside { print > file }
+' "$manual"
+manual_examples=("$work"/manual.*)
+[ -e "${manual_examples[0]}" ] || fail "no example in the manual page"
+for example in "${manual_examples[@]}"; do
+    name=$(basename "$example")
+    sed -e 's/\\-/-/g' -e 's/\\e/\\/g' -e "s#/usr/share/games/skavo#$HOME/.local/share/skavo/data#g" \
+        "$example" >"$work/$name.sh"
+    if grep -q 'skavo-bench' "$work/$name.sh"; then
+        sed -i '1i skavo-bench() { command skavo-bench --frames 5 --warmup 1 "$@"; }' "$work/$name.sh"
+    fi
+    first=$(head -n1 "$example")
+    mkdir -p "$work/$name.dir"
+    (cd "$work/$name.dir" && bash -e "$work/$name.sh") >"$out/$name.out" 2>"$out/$name.err"
+    result=$?
+    if [ "$result" -ne 0 ] || [ -s "$out/$name.err" ]; then
+        echo "FAIL: the manual page's example '$first' ended with status $result, saying:" >&2
+        cat "$out/$name.err" >&2
+        failures=$((failures + 1))
+    else
+        echo "ok: $first (manual page)"
+    fi
+done
+[ "$failures" -eq 0 ] ||
+    fail "$failures of ${#examples[@]} README examples and ${#manual_examples[@]} manual page examples fail"
 
 # The removal: the README's commands for ~/.local, in the scratch checkout.
 removal=$(awk '/^To remove/ { found = 1 } found && /^```sh/ { inside = 1; next } inside && /^```/ { exit } inside' "$readme")
@@ -124,4 +157,4 @@ left=$(find "$HOME/.local" -type f)
 [ -z "$left" ] || fail "the removal left files: $left"
 left=$(find "$HOME/.local" -path '*skavo*')
 [ -z "$left" ] || fail "the removal left folders: $left"
-echo "ok: ${#examples[@]} examples, install and removal"
+echo "ok: ${#examples[@]} README examples, ${#manual_examples[@]} manual page examples, install and removal"

@@ -12,8 +12,8 @@
 // is what filling its pixels costs.
 //
 // Without a DISPLAY it starts its own Xvfb at 800 x 600 x 16. The textures
-// are read from the working directory, or from the build's data folder when
-// the working directory has none.
+// are read from the working directory, or, when it has none, from the data
+// folder found from the binary's own place.
 #include <GL/gl.h>
 #include <unistd.h>
 
@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/display.h"
 #include "app/shell.h"
@@ -147,22 +148,47 @@ SceneFigures measureScene(const BenchScene& scene, int warmup, int frames)
     return {elapsed / frames, static_cast<double>(allocations) / frames};
 }
 
-// The textures are read from the working directory; without any there, the
-// build's data folder is used. Scenes drawn without their textures would
-// print figures that look real, so a folder without any refuses to run and
-// one with some missing is named on standard error.
+// The data folders the benchmark looks for beside its own binary when the
+// working directory holds no textures, as the launcher finds the program's:
+// installed with cmake --install, installed from the Debian package, and in
+// the build tree. Each is relative to the folder the binary lies in, so an
+// installed one never points into the tree that built it.
+const char* const dataFolders[] = {SKAVO_INSTALLED_DATA, SKAVO_PACKAGED_DATA, SKAVO_BUILT_DATA};
+
+// Enters the first of dataFolders that holds any texture; false when none
+// does (or the binary's own place cannot be found).
+bool enterDataFolderBesideBinary(int& readable, char* missing)
+{
+    char binary[4096];
+    const ssize_t length = readlink("/proc/self/exe", binary, sizeof binary - 1);
+    if (length <= 0) return false;
+    binary[length] = '\0';
+    char* slash = std::strrchr(binary, '/');
+    if (!slash) return false;
+    *slash = '\0';
+    for (const char* folder : dataFolders) {
+        const std::string path = std::string(binary) + "/" + folder;
+        if (chdir(path.c_str()) == 0 && (readable = readableTextureFiles(missing)) > 0) return true;
+    }
+    return false;
+}
+
+// The textures are read from the working directory; without any there,
+// from the data folder found beside the binary. Scenes drawn without their
+// textures would print figures that look real, so finding none refuses to
+// run and a folder with some missing is named on standard error.
 bool findTextures()
 {
     char missing[32];
     int readable = readableTextureFiles(missing);
     if (readable == 0) {
-        if (chdir(SKAVO_DATA_DIR) != 0 || (readable = readableTextureFiles(missing)) == 0) {
+        char here[4096];
+        if (!enterDataFolderBesideBinary(readable, missing) || !getcwd(here, sizeof here)) {
             std::fprintf(stderr, "skavo-bench: the working directory holds none of the program's %d textures; "
                                  "run it in the data folder\n", textureFileCount);
             return false;
         }
-        std::fprintf(stderr, "skavo-bench: no textures in the working directory; reading them from %s\n",
-                     SKAVO_DATA_DIR);
+        std::fprintf(stderr, "skavo-bench: no textures in the working directory; reading them from %s\n", here);
     }
     if (readable < textureFileCount)
         std::fprintf(stderr, "skavo-bench: %d of the %d textures are missing (%s first); the scenes are drawn without them\n",
@@ -170,15 +196,40 @@ bool findTextures()
     return true;
 }
 
-int parseCount(const char* text, const char* option)
+// --scaled stands for a desktop that lists the program's mode but only
+// pretends to switch to it, as Xwayland does. A display that does not list
+// the mode at all would end the program's start-up with its error boxes, so
+// that is said in one line instead.
+bool pretendToScale()
 {
-    char* end = nullptr;
-    long value = std::strtol(text ? text : "", &end, 10);
-    if (!text || *end != '\0' || value < 1 || value > 1000000) {
-        std::fprintf(stderr, "skavo-bench: %s needs a count from 1 to 1000000\n", option);
-        std::exit(refuseUsage("skavo-bench", nullptr, usage));
+    DisplayMode mode;
+    for (uint32_t index = 0; platformEnumDisplayMode(index, &mode); ++index) {
+        if (mode.width == displaySettings.width && mode.height == displaySettings.height) {
+            pretendDesktopCannotSwitchModes();
+            return true;
+        }
     }
-    return static_cast<int>(value);
+    std::fprintf(stderr, "skavo-bench: --scaled needs a display that lists an %ux%u mode, as Xwayland's do: add one "
+                         "with xrandr --newmode and --addmode (tools/bench/present_cost.sh shows how)\n",
+                 displaySettings.width, displaySettings.height);
+    return false;
+}
+
+// -1 when TEXT is a count from 1 to 1000000, stored in count; otherwise the
+// status to exit with after saying so.
+int parseCount(const char* option, const char* text, int& count)
+{
+    if (!text) {
+        const std::string message = std::string(option) + " needs a value";
+        return refuseArgument("skavo-bench", message.c_str(), usage);
+    }
+    unsigned long long value = 0;
+    if (!parseWholeNumber(text, 1, 1000000, value)) {
+        const std::string message = std::string(option) + " '" + text + "': expected a count from 1 to 1000000";
+        return refuseArgument("skavo-bench", message.c_str(), usage);
+    }
+    count = static_cast<int>(value);
+    return -1;
 }
 
 }  // namespace
@@ -189,23 +240,30 @@ int main(int argc, char** argv)
     int warmup = 30;
     const char* only = nullptr;
     bool scissor = false;
-    for (int i = 1; i < argc; ++i)
+    bool scaled = false;
+    int optionsEnd = 1;
+    while (optionsEnd < argc && !endsOptions(argv[optionsEnd])) ++optionsEnd;
+    for (int i = 1; i < optionsEnd; ++i)
         if (isHelpOption(argv[i])) return showUsage(usage);
-    for (int i = 1; i < argc; ++i) {
+    // It takes no operands: anything after "--" is refused.
+    if (optionsEnd + 1 < argc) return refuseUsage("skavo-bench", nullptr, usage);
+    for (int i = 1; i < optionsEnd; ++i) {
+        int status = -1;
         if (std::strcmp(argv[i], "--frames") == 0) {
-            frames = parseCount(i + 1 < argc ? argv[++i] : nullptr, "--frames");
+            status = parseCount("--frames", i + 1 < optionsEnd ? argv[++i] : nullptr, frames);
         } else if (std::strcmp(argv[i], "--warmup") == 0) {
-            warmup = parseCount(i + 1 < argc ? argv[++i] : nullptr, "--warmup");
+            status = parseCount("--warmup", i + 1 < optionsEnd ? argv[++i] : nullptr, warmup);
         } else if (std::strcmp(argv[i], "--scene") == 0) {
-            if (i + 1 == argc) return refuseUsage("skavo-bench", nullptr, usage);
+            if (i + 1 == optionsEnd) return refuseArgument("skavo-bench", "--scene needs a value", usage);
             only = argv[++i];
         } else if (std::strcmp(argv[i], "--scissor") == 0) {
             scissor = true;
         } else if (std::strcmp(argv[i], "--scaled") == 0) {
-            pretendDesktopCannotSwitchModes();
+            scaled = true;
         } else {
             return refuseUsage("skavo-bench", isOption(argv[i]) ? argv[i] : nullptr, usage);
         }
+        if (status >= 0) return status;
     }
 
     if (only) {
@@ -219,6 +277,7 @@ int main(int argc, char** argv)
         }
     }
     if (!std::getenv("DISPLAY") && !startOwnDisplay()) return 1;
+    if (scaled && !pretendToScale()) return 1;
     if (!findTextures()) return 1;
 
     StartUpFigures startUpFigures;

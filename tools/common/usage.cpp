@@ -1,6 +1,8 @@
 #include "tools/common/usage.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 bool isHelpOption(const char* arg)
@@ -11,6 +13,11 @@ bool isHelpOption(const char* arg)
 bool isOption(const char* arg)
 {
     return arg[0] == '-' && arg[1] != '\0';
+}
+
+bool endsOptions(const char* arg)
+{
+    return std::strcmp(arg, "--") == 0;
 }
 
 int showUsage(const char* usage)
@@ -26,11 +33,48 @@ int refuseUsage(const char* name, const char* arg, const char* usage)
     return 2;
 }
 
-int operandsOnly(int argc, char** argv, const char* name, const char* usage)
+int refuseArgument(const char* name, const char* message, const char* usage)
 {
-    for (int i = 1; i < argc; ++i)
+    std::fprintf(stderr, "%s: %s\n", name, message);
+    std::fputs(usage, stderr);
+    return 2;
+}
+
+bool parseWholeNumber(const char* text, unsigned long long low, unsigned long long high, unsigned long long& value)
+{
+    if (text[0] == '\0') return false;
+    unsigned long long parsed = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9') return false;
+        // Past high already: only the form of the rest still matters.
+        if (parsed <= high) parsed = parsed * 10 + static_cast<unsigned long long>(*c - '0');
+    }
+    if (parsed < low || parsed > high) return false;
+    value = parsed;
+    return true;
+}
+
+bool parseDecimalNumber(const char* text, double low, double high, double& value)
+{
+    if (text[0] == '\0' || std::strspn(text, "0123456789.eE+-") != std::strlen(text)) return false;
+    char* end = nullptr;
+    const double parsed = std::strtod(text, &end);
+    if (*end != '\0' || !std::isfinite(parsed) || parsed < low || parsed > high) return false;
+    value = parsed;
+    return true;
+}
+
+int operandsOnly(int& argc, char** argv, const char* name, const char* usage)
+{
+    int end = 1;
+    while (end < argc && !endsOptions(argv[end])) ++end;
+    for (int i = 1; i < end; ++i)
         if (isHelpOption(argv[i])) return showUsage(usage);
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < end; ++i)
         if (isOption(argv[i])) return refuseUsage(name, argv[i], usage);
+    if (end < argc) {
+        for (int i = end; i + 1 < argc; ++i) argv[i] = argv[i + 1];
+        argv[--argc] = nullptr;
+    }
     return -1;
 }

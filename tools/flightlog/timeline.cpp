@@ -1,5 +1,7 @@
 #include "tools/flightlog/timeline.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -217,6 +219,12 @@ bool readEvent(LineReader& at, const std::vector<std::string>& words, Timeline& 
 
 bool readTimeline(const char* path, Timeline& timeline, std::string& error)
 {
+    // A folder opens like a file here and would only fail to be read.
+    struct stat info;
+    if (stat(path, &info) == 0 && S_ISDIR(info.st_mode)) {
+        error = std::string(path) + ": a directory, not a timeline file";
+        return false;
+    }
     std::ifstream in(path);
     if (!in) {
         error = std::string(path) + ": cannot open: " + std::strerror(errno);

@@ -26,6 +26,10 @@ int main(int argc, char** argv)
     if (argc != 2) return refuseUsage("skavo-meshes", nullptr, usage);
     std::error_code error;
     std::filesystem::create_directories(argv[1], error);
+    if (std::filesystem::exists(argv[1]) && !std::filesystem::is_directory(argv[1])) {
+        std::fprintf(stderr, "skavo-meshes: %s: not a folder\n", argv[1]);
+        return 1;
+    }
     if (error) {
         std::fprintf(stderr, "skavo-meshes: %s: %s\n", argv[1], error.message().c_str());
         return 1;

@@ -55,10 +55,8 @@ int badOption(const std::string& message)
 
 bool parseWhole(const std::string& text, uint32_t& value)
 {
-    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    unsigned long long parsed = std::strtoull(text.c_str(), nullptr, 10);
-    if (parsed > 0xFFFFFFFFull) return false;
+    unsigned long long parsed = 0;
+    if (!parseWholeNumber(text.c_str(), 0, 0xFFFFFFFFull, parsed)) return false;
     value = static_cast<uint32_t>(parsed);
     return true;
 }
@@ -112,17 +110,18 @@ int parseArguments(int argc, char** argv, Options& options)
             if (sawAt) return badOption("--at is given twice");
             sawAt = true;
             if (!parseTimes(value, options.at))
-                return badOption("--at '" + value + "': expected clock times in ms, separated by commas");
+                return badOption("--at '" + value +
+                                 "': expected clock times in ms from 0 to 4294967295, separated by commas");
         } else if (name == "--every") {
             if (sawEvery) return badOption("--every is given twice");
             sawEvery = true;
             if (!parseWhole(value, options.every) || options.every == 0)
-                return badOption("--every '" + value + "': expected a whole number of frames, at least 1");
+                return badOption("--every '" + value + "': expected a whole number of frames from 1 to 4294967295");
         } else if (name == "--bpp") {
             if (value != "16" && value != "24") return badOption("--bpp '" + value + "': expected 16 or 24");
             options.bpp = value == "16" ? 16 : 24;
         } else {
-            if (value.empty()) return badOption("--data needs a folder");
+            if (value.empty()) return badOption("--data '': expected a folder");
             options.dataDir = value;
         }
     }
@@ -190,14 +189,6 @@ bool drawAndWrite(uint32_t frameMs)
     return true;
 }
 
-int missingTextures()
-{
-    int missing = environmentTexture == 0 ? 1 : 0;
-    for (uint32_t name : textureTable)
-        if (name == 0) ++missing;
-    return missing;
-}
-
 // The program's start-up after the window exists (the shell's startScene),
 // with the textures read from the data folder when one is given; the
 // working directory is entered again afterwards, since OUTDIR may be
@@ -230,7 +221,7 @@ int startSceneFromDataFolder(const Options& options)
             return 1;
         }
     }
-    int missing = missingTextures();
+    int missing = unloadedTextureCount();
     if (missing)
         std::fprintf(stderr, "skavo-render: %d of the %d textures could not be loaded from %s\n", missing,
                      textureFileCount, options.dataDir.empty() ? "the working directory" : options.dataDir.c_str());

@@ -23,6 +23,7 @@ BenchRun shellRun;
 
 void pngSetViewingGamma(double) {}
 void initRenderState() {}
+int unloadedTextureCount() { return 0; }  // the empty scene loads none
 void resetCraft() {}
 Particle* allocatePool(int) { return nullptr; }
 void releasePool(Particle*& pool) { pool = nullptr; }

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/shell.h"
 #include "platform/paint_spacing.h"
@@ -134,11 +135,10 @@ int main(int argc, char** argv)
     const int status = operandsOnly(argc, argv, "skavo-shellbench", usage);
     if (status >= 0) return status;
     double seconds = 4.0;
-    if (argc > 1) {
-        char* end = nullptr;
-        seconds = std::strtod(argv[1], &end);
-        if (argc > 2 || *end != '\0' || !(seconds > 0.0 && seconds < 3600.0))
-            return refuseUsage("skavo-shellbench", nullptr, usage);
+    if (argc > 2) return refuseUsage("skavo-shellbench", nullptr, usage);
+    if (argc == 2 && (!parseDecimalNumber(argv[1], 0.0, 3600.0, seconds) || seconds == 0.0)) {
+        const std::string message = std::string("SECONDS_PER_RUN '") + argv[1] + "': expected seconds, more than 0, at most 3600";
+        return refuseArgument("skavo-shellbench", message.c_str(), usage);
     }
     uint64_t durationNs = static_cast<uint64_t>(seconds * 1e9);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {

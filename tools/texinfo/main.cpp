@@ -4,7 +4,7 @@
 // context and prints what GL holds, one line per file:
 //   FILE name=N w=W h=H alpha=0|1 levels=L texel0=R,G,B,A
 // or "FILE name=0 (WHY)" when the load failed, WHY being the loader's
-// reason. Exit status 1 when any file failed, 2 on a usage error, 3 without
+// reason ("a directory" for one). Exit status 1 when any file failed, 2 on a usage error, 3 without
 // a GL context.
 #include "render/png_loader.h"
 #include "render/resources.h"
@@ -13,6 +13,7 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +26,12 @@ const char usage[] =
     "Loads each PNG FILE through the program's texture loader and prints what\n"
     "GL holds: texture name, size, alpha, mipmap levels and the first texel.\n"
     "--solid drops the file's alpha, --alpha keeps it (the default); --gamma\n"
-    "sets the viewing gamma (0.6, as in the program).\n";
+    "sets the viewing gamma, from 0.01 to 100 (0.6, as in the program).\n";
+
+// Viewing gammas far outside these make the loader's gamma table meaningless
+// (beyond about 20000 or below 0.0001, libpng refuses the file).
+const double minGamma = 0.01;
+const double maxGamma = 100.0;
 
 // Only a context is needed, not a window anyone sees. Without a display SDL
 // would try Wayland first, whose library prints an error about its runtime
@@ -38,6 +44,12 @@ bool createContext()
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     SDL_Window* window = SDL_CreateWindow("skavo-texinfo", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     return window && SDL_GL_CreateContext(window);
+}
+
+bool isDirectory(const char* path)
+{
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 void describe(const char* file, uint32_t name)
@@ -68,19 +80,28 @@ int main(int argc, char** argv)
 {
     int trans = pngAlpha;
     double gamma = 0.6;
-    for (int i = 1; i < argc; ++i)
-        if (isHelpOption(argv[i])) return showUsage(usage);
     int first = 1;
-    for (; first < argc && isOption(argv[first]); ++first) {
+    while (first < argc && !endsOptions(argv[first])) ++first;
+    for (int i = 1; i < first; ++i)
+        if (isHelpOption(argv[i])) return showUsage(usage);
+    for (first = 1; first < argc && isOption(argv[first]); ++first) {
+        if (endsOptions(argv[first])) {
+            ++first;
+            break;
+        }
         if (std::strcmp(argv[first], "--solid") == 0) {
             trans = pngSolid;
         } else if (std::strcmp(argv[first], "--alpha") == 0) {
             trans = pngAlpha;
         } else if (std::strcmp(argv[first], "--gamma") == 0) {
-            char* end = nullptr;
-            if (first + 1 == argc) return refuseUsage("skavo-texinfo", nullptr, usage);
-            gamma = std::strtod(argv[++first], &end);
-            if (*end != '\0' || end == argv[first]) return refuseUsage("skavo-texinfo", nullptr, usage);
+            if (first + 1 == argc) return refuseArgument("skavo-texinfo", "--gamma needs a value", usage);
+            const char* value = argv[++first];
+            if (!parseDecimalNumber(value, minGamma, maxGamma, gamma)) {
+                char message[160];
+                std::snprintf(message, sizeof message, "--gamma '%.60s': expected a number from %g to %g", value,
+                              minGamma, maxGamma);
+                return refuseArgument("skavo-texinfo", message, usage);
+            }
         } else {
             return refuseUsage("skavo-texinfo", argv[first], usage);
         }
@@ -94,6 +115,12 @@ int main(int argc, char** argv)
     int failed = 0;
     bool missing = false;
     for (int i = first; i < argc; ++i) {
+        // The loader would only find it unreadable.
+        if (isDirectory(argv[i])) {
+            std::printf("%s name=0 (a directory)\n", argv[i]);
+            ++failed;
+            continue;
+        }
         const uint32_t name = pngBind(argv[i], pngBuildMipmaps, trans, nullptr, GL_REPEAT, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
         describe(argv[i], name);
         failed += name == 0;
