@@ -22,6 +22,10 @@ using Clock = std::chrono::steady_clock;
 
 WindowHandle window = nullptr;
 Display* display = nullptr;
+// Where the cursor was once the window first had the focus, before any test
+// moved it: the tests run in any order.
+int startX = -1;
+int startY = -1;
 
 // Mouse moves that arrive within the time given; other messages are taken
 // and dropped.
@@ -89,6 +93,11 @@ protected:
     {
         display = XOpenDisplay(nullptr);
         window = openProbeWindow();
+        auto end = Clock::now() + std::chrono::seconds(5);
+        while (window && SDL_GetKeyboardFocus() == nullptr && Clock::now() < end) {
+            movesWithin(std::chrono::milliseconds(20));
+        }
+        platformGetCursorPos(&startX, &startY);
     }
 
     void SetUp() override
@@ -103,10 +112,8 @@ protected:
 // the middle of the program's screen, whatever the desktop's pointer did.
 TEST_F(SdlCursor, StartsAtTheLookCentre)
 {
-    int x = -1, y = -1;
-    platformGetCursorPos(&x, &y);
-    EXPECT_EQ(x, 400);
-    EXPECT_EQ(y, 300);
+    EXPECT_EQ(startX, 400);
+    EXPECT_EQ(startY, 300);
 }
 
 TEST_F(SdlCursor, APointerMoveOfNPixelsReadsAsNPixelsAndTheResetAsOneMore)
