@@ -273,9 +273,9 @@ void gamepadsTick()
         look.sinceUs = nowUs;
         return;
     }
-    // With too little room in the queue they wait for the next look: the
-    // motion owed keeps adding up, and a repeat that fell due meanwhile is
-    // skipped as after a slow frame.
+    // With too little room in the queue they wait for a later look: the
+    // motion owed keeps adding up, and the repeats that fell due meanwhile
+    // come as after a slow frame (one, late).
     if (!queueHasRoomFor(gamepadEventMessages + 1)) return;
     handOverMotion(nowUs);
     for (uint32_t key : padKeys) {
