@@ -1,7 +1,7 @@
 // Error message boxes.
 //
-// SDL shows a box from a process of its own (its X11 box, or zenity under
-// Wayland) and waits for that process, retrying the wait when a signal
+// On X11 and Wayland SDL shows a box from a process of its own (its X11
+// box, or zenity) and waits for that process, retrying the wait when a signal
 // comes; SDL's own SIGTERM and SIGINT handlers only queue a quit event,
 // which nobody reads while the box is up. So while a box is up those two
 // signals are ours: one ends the box's process at once, the box returns as
@@ -12,6 +12,9 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/x11/x11_display_watch.h"
 
+#include <cstdio>
+
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -19,7 +22,7 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
+#endif
 
 namespace {
 
@@ -31,6 +34,8 @@ bool boxCanBeShown()
 {
     return !displayLost() && ensureVideo() && !x11ServerGone();
 }
+
+#if !defined(_WIN32)
 
 const int terminationSignals[] = {SIGTERM, SIGINT};
 
@@ -122,6 +127,27 @@ void boxGoesDown(int terminatedBefore)
     if (signal != 0 && terminatedBefore == 0) raise(signal);
 }
 
+int terminationSoFar()
+{
+    return watch.terminatedBy.load();
+}
+
+#else
+
+// Windows shows the box on the program's own thread; no signal comes there.
+bool watchReady()
+{
+    return false;
+}
+void boxComesUp() {}
+void boxGoesDown(int) {}
+int terminationSoFar()
+{
+    return 0;
+}
+
+#endif
+
 }  // namespace
 
 // Under native Wayland SDL shows the box with zenity; where no box can be
@@ -129,7 +155,7 @@ void boxGoesDown(int terminatedBefore)
 // error instead.
 void platformMessageBox(const char* text, const char* caption)
 {
-    int terminatedBefore = watch.terminatedBy.load();
+    int terminatedBefore = terminationSoFar();
     bool shown = false;
     if (terminatedBefore == 0 && boxCanBeShown()) {
         // Without the pipe or the fork handlers the box is shown as SDL
@@ -139,9 +165,9 @@ void platformMessageBox(const char* text, const char* caption)
         // A termination from here on ends the box, even one that comes
         // before SDL has made its process; one before the box is shown
         // leaves the text to standard error.
-        shown = watch.terminatedBy.load() == 0 &&
+        shown = terminationSoFar() == 0 &&
                 (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) == 0 ||
-                 watch.terminatedBy.load() != 0);
+                 terminationSoFar() != 0);
         if (watched) boxGoesDown(terminatedBefore);
     }
     if (!shown) std::fprintf(stderr, "%s: %s\n", caption, text);
