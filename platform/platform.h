@@ -1,9 +1,11 @@
 // The windowing operations the shell needs, in our own terms: plain structs,
 // the classic desktop message numbers and virtual-key codes. Two backends
 // implement this header and one is linked in at build time: platform/sdl/
-// for the program, platform/scripted/ for tests (controlled through
-// platform/scripted/scripted_platform.h). Nothing above
-// this layer includes an SDL header.
+// for the program and the tools that show a window, platform/scripted/ for
+// tests and the tools that run without one, the flight recorder among them
+// (controlled through platform/scripted/scripted_platform.h). What they
+// share is backend-neutral, here in platform/. Nothing above this layer
+// includes an SDL header.
 #pragma once
 
 #include <cstdint>
@@ -185,6 +187,7 @@ intptr_t platformSendMessage(WindowHandle window, uint32_t message, uintptr_t wP
 // Cursor, in screen pixels.
 void platformGetCursorPos(int* x, int* y);
 void platformSetCursorPos(int x, int y);                    // produces one more mouse-move message
+                                                            // (dropped only by a full queue)
 int platformShowCursor(int show);                           // returns the new display count
 
 // Display modes, numbered from 0; 0 when there is no mode of that number.
@@ -194,7 +197,10 @@ int platformEnumDisplayMode(uint32_t index, DisplayMode* mode);
 int32_t platformChangeDisplayMode(const DisplayMode* mode, uint32_t flags);
 
 // Error message box with no owner window; returns when dismissed. When no
-// box can be shown, "caption: text" goes to standard error instead.
+// box can be shown, "caption: text" goes to standard error instead. A
+// termination signal (SIGTERM, SIGINT) while a box is up dismisses it and
+// then takes its usual course (a close request for the window); every box
+// after it goes to standard error.
 void platformMessageBox(const char* text, const char* caption);
 
 // Device context and OpenGL binding.

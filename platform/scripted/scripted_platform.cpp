@@ -2,6 +2,8 @@
 // through the record `scripted` (platform/scripted/scripted_platform.h).
 #include "platform/scripted/scripted_platform.h"
 
+#include "platform/message_params.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -222,11 +224,10 @@ int platformGetMessage(PlatformMessage* message)
 void platformTranslateMessage(const PlatformMessage* message)
 {
     record(callTranslateMessage);
-    if (message->message != msgKeyDown) return;
-    uintptr_t key = message->wParam;
-    bool character = (key >= vkA && key <= vkA + 25) || (key >= vk0 && key <= vk0 + 9) || key == vkSpace ||
-                     key == vkReturn || key == vkTab || key == vkBack || key == vkEscape;
-    if (character) scriptedPostMessage(msgChar, key, 0);
+    PlatformMessage character;
+    if (characterMessage(*message, scripted.shiftHeld != 0, &character)) {
+        scriptedPostMessage(character.message, character.wParam, character.lParam);
+    }
 }
 
 intptr_t platformDispatchMessage(const PlatformMessage* message)

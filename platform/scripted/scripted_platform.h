@@ -88,6 +88,7 @@ struct ScriptedPlatform {
     int32_t modeTestResult;                      // dispChangeSuccessful
     uint32_t failures;                           // ScriptedFailure bits; none
     int cursorX, cursorY;                        // (400, 300)
+    int shiftHeld;                               // 0: translation makes lower-case letters
     // Runs once each time the queue runs dry, before a paint is offered;
     // it may post messages, move the clock or count frames. paints is the
     // number of paint messages taken from the queue so far.

@@ -42,6 +42,7 @@ SDL_Window* makeNativeWindow(const GlFormat& format);
 
 // sdl_events.cpp
 void post(uint32_t message, uintptr_t wParam, intptr_t lParam);
+bool queueHasRoomFor(int messages);
 void resetVisibility();  // a new window starts visible
 
 // sdl_cursor.cpp (cursorMovedBy is in sdl_platform.h)
@@ -53,14 +54,6 @@ void startGamepads();  // with the video; pads plugged in already arrive as even
 bool isGamepadEvent(uint32_t type);
 void noteGamepadEvent(const SDL_Event& event);
 void gamepadsTick();  // repeats and right-stick motion due by now
-// The keyboard and the pads hold keys together: the keyboard took (down) or
-// let go of a key, and the key was down before and is down now for the
-// program when anyone held or holds it.
-struct KeyHold {
-    bool wasDown;
-    bool isDown;
-};
-KeyHold keyboardHolds(uint32_t key, bool down);
 // The most key messages one pad event can make: every key a pad holds.
 constexpr int gamepadEventMessages = 14;
 
@@ -72,6 +65,8 @@ int64_t paintDueInUs();  // microseconds until the next paint may begin; 0 when 
 // shown window is offered paints (or none is shown).
 void noteEventsTaken();
 void noteWindowSeen(bool seen);
+// The same clock in microseconds (a reading like platformMilliseconds).
+int64_t seenMicroseconds();
 
 // sdl_display_modes.cpp
 struct FullscreenMode {

@@ -9,6 +9,7 @@
 // reports each motion as exactly the pixels moved and hides the pointer.
 // Without the focus the pointer is the desktop's again, shown, and its
 // motion is none of the program's business.
+#include "platform/message_params.h"
 #include "platform/sdl/sdl_backend.h"
 
 #include <climits>
@@ -23,11 +24,6 @@ struct Cursor {
 };
 Cursor cursor;
 
-intptr_t pointAsParam(int x, int y)
-{
-    return static_cast<intptr_t>((static_cast<uint32_t>(y & 0xFFFF) << 16) | static_cast<uint32_t>(x & 0xFFFF));
-}
-
 int movedBy(int at, int by)
 {
     long long sum = static_cast<long long>(at) + by;
@@ -36,8 +32,10 @@ int movedBy(int at, int by)
     return static_cast<int>(sum);
 }
 
-// The pointer shows only while it is not held and the program has not
-// hidden it; over the window while it is held it never shows.
+// The pointer shows while it is not held, or while the program has not
+// hidden it (its display count is 0 or more): a window without the focus
+// never hides the desktop's pointer. While it is held, SDL's relative mode
+// hides it whatever the count says.
 void applyCursorVisibility()
 {
     SDL_ShowCursor(cursor.displayCount >= 0 || !cursor.held ? SDL_ENABLE : SDL_DISABLE);
@@ -55,14 +53,14 @@ void platformSetCursorPos(int x, int y)
 {
     cursor.x = x;
     cursor.y = y;
-    post(msgMouseMove, 0, pointAsParam(x, y));
+    post(msgMouseMove, 0, pointParam(x, y));
 }
 
 void cursorMovedBy(int dx, int dy)
 {
     cursor.x = movedBy(cursor.x, dx);
     cursor.y = movedBy(cursor.y, dy);
-    post(msgMouseMove, 0, pointAsParam(cursor.x, cursor.y));
+    post(msgMouseMove, 0, pointParam(cursor.x, cursor.y));
 }
 
 void cursorPointerMoved(const SDL_MouseMotionEvent& motion)

@@ -1,6 +1,8 @@
 // The message queue: SDL's events become the layer's messages, and paint
 // messages are offered whenever nothing else waits and the window can be
 // seen, no sooner than the paint clock allows (sdl_paint_clock.cpp).
+#include "platform/key_holders.h"
+#include "platform/message_params.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/x11/x11_display_watch.h"
 
@@ -33,9 +35,13 @@ bool mergesIntoTail(uint32_t message)
 
 }  // namespace
 
-// Events are taken from SDL only when there is room (see pumpEvents), so
-// the only message that can meet a full queue is a character message made
-// by translation, which nothing reads.
+// Events are taken from SDL only when there is room (see pumpEvents), and
+// the pads' repeats and right-stick motion wait while there is too little
+// (gamepadsTick). What can still meet a full queue is a message the
+// program's own calls make between two looks at SDL: the character message
+// of a translation, which nothing reads, or the move that reports a cursor
+// position the program set, which it knows already (every later move
+// reports the cursor as it is then). Such a message is dropped.
 void post(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     PlatformMessage entry = {theWindow.alive ? &theWindow : nullptr, message, wParam, lParam};
@@ -46,6 +52,11 @@ void post(uint32_t message, uintptr_t wParam, intptr_t lParam)
     if (queue.count == queueCapacity) return;
     ++queue.count;
     queueTail() = entry;
+}
+
+bool queueHasRoomFor(int messages)
+{
+    return queue.count + messages <= queueCapacity;
 }
 
 namespace {
@@ -99,25 +110,14 @@ void postKey(const SDL_KeyboardEvent& event)
     }
     bool system = systemPress[key] != 0;
     uint32_t message = system ? (down ? msgSysKeyDown : msgSysKeyUp) : (down ? msgKeyDown : msgKeyUp);
-    // Repeat count 1; bit 29 for a system key (Alt held); bit 30 set when
-    // the key was down before, bit 31 on release.
-    intptr_t lParam = 1;
     bool wasDown = event.repeat;
     if (!system) {
         // A pad may hold the same key: it comes up only when neither does.
-        KeyHold hold = keyboardHolds(key, down);
+        KeyHold hold = holdKey(key, keyboardHolder, down);
         if (!down && hold.isDown) return;
         wasDown = wasDown || hold.wasDown;
     }
-    if (system && key != vkF10) lParam |= intptr_t(1) << 29;
-    if (!down || wasDown) lParam |= intptr_t(1) << 30;
-    if (!down) lParam |= intptr_t(1) << 31;
-    post(message, key, lParam);
-}
-
-intptr_t packPoint(int x, int y)
-{
-    return static_cast<intptr_t>((static_cast<uint32_t>(y & 0xFFFF) << 16) | static_cast<uint32_t>(x & 0xFFFF));
+    post(message, key, keyParam(down, wasDown, system && key != vkF10));
 }
 
 void postButton(const SDL_MouseButtonEvent& event)
@@ -130,7 +130,7 @@ void postButton(const SDL_MouseButtonEvent& event)
     case SDL_BUTTON_MIDDLE: message = down ? msgMButtonDown : msgMButtonUp; break;
     default: return;
     }
-    post(message, 0, packPoint(event.x, event.y));
+    post(message, 0, pointParam(event.x, event.y));
 }
 
 // A minimised or unmapped window is offered no paint until it comes back.
@@ -145,7 +145,7 @@ void noteWindowEvent(const SDL_WindowEvent& event)
     switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         presentationFollowWindow();
-        post(msgSize, 0, packPoint(event.data1, event.data2));
+        post(msgSize, 0, pointParam(event.data1, event.data2));
         break;
     case SDL_WINDOWEVENT_CLOSE: post(msgClose, 0, 0); break;
     case SDL_WINDOWEVENT_MINIMIZED: visibility.minimized = 1; break;
@@ -181,7 +181,7 @@ void translateEvent(const SDL_Event& event)
 
 bool roomFor(const SDL_Event& event)
 {
-    if (isGamepadEvent(event.type)) return queue.count + gamepadEventMessages <= queueCapacity;
+    if (isGamepadEvent(event.type)) return queueHasRoomFor(gamepadEventMessages);
     return queue.count < queueCapacity || (event.type == SDL_MOUSEMOTION && mergesIntoTail(msgMouseMove));
 }
 
@@ -287,14 +287,10 @@ int platformGetMessage(PlatformMessage* message)
 
 void platformTranslateMessage(const PlatformMessage* message)
 {
-    if (message->message != msgKeyDown) return;
-    uintptr_t key = message->wParam;
-    bool character = (key >= vkA && key <= vkA + 25) || (key >= vk0 && key <= vk0 + 9) || key == vkSpace ||
-                     key == vkReturn || key == vkTab || key == vkBack || key == vkEscape;
-    if (!character) return;
-    bool shifted = (SDL_GetModState() & KMOD_SHIFT) != 0;
-    uintptr_t code = (key >= vkA && key <= vkA + 25 && !shifted) ? key + ('a' - 'A') : key;
-    post(msgChar, code, message->lParam);
+    PlatformMessage character;
+    if (characterMessage(*message, (SDL_GetModState() & KMOD_SHIFT) != 0, &character)) {
+        post(character.message, character.wParam, character.lParam);
+    }
 }
 
 intptr_t platformDispatchMessage(const PlatformMessage* message)

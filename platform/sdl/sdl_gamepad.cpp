@@ -3,27 +3,20 @@
 // cursor as a mouse would. The keyboard and every pad hold keys in one
 // record, so a key goes down when its first holder takes it and comes up
 // only when its last holder lets go.
+#include "platform/key_holders.h"
+#include "platform/message_params.h"
 #include "platform/sdl/sdl_backend.h"
 
-#include <chrono>
 #include <cmath>
 
 namespace {
 
-int64_t microsecondsNow()
-{
-    static const auto start = std::chrono::steady_clock::now();
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
-}
+constexpr intptr_t pressBits = keyParam(true, false, false);
+constexpr intptr_t repeatBits = keyParam(true, true, false);
+constexpr intptr_t releaseBits = keyParam(false, true, false);
 
-constexpr intptr_t keyDownBits = 1;                    // repeat count 1
-constexpr intptr_t wasDownBit = intptr_t(1) << 30;     // the key was down before
-constexpr intptr_t releaseBit = intptr_t(1) << 31;
-
-// Bit 0 is the keyboard, bit 1 + n the pad in slot n.
-constexpr uint32_t keyboardHolder = 1;
 constexpr int padSlots = 16;
-uint32_t keyHolders[256];
+static_assert(padSlots <= padHolderSlots, "every slot is a holder of its own");
 
 // A key held only by pads repeats like a keyboard key, on the X server's
 // default schedule: the first repeat 660 ms after the press, then 25 a
@@ -85,22 +78,16 @@ struct Pad {
 };
 Pad pads[padSlots];
 
-uint32_t holderBit(int slot)
+// The pad in a slot took or let go of a key: the first holder's press and
+// the last holder's release are the program's.
+void padHoldsKey(uint32_t key, int slot, bool held)
 {
-    return uint32_t(2) << slot;
-}
-
-void holdKey(uint32_t key, uint32_t holder, bool held)
-{
-    uint32_t before = keyHolders[key];
-    uint32_t after = held ? before | holder : before & ~holder;
-    if (after == before) return;
-    keyHolders[key] = after;
-    if (before == 0) {
-        post(msgKeyDown, key, keyDownBits);
-        repeatDueUs[key] = microsecondsNow() + repeatDelayUs;
-    } else if (after == 0) {
-        post(msgKeyUp, key, keyDownBits | wasDownBit | releaseBit);
+    KeyHold hold = holdKey(key, padHolder(slot), held);
+    if (!hold.wasDown && hold.isDown) {
+        post(msgKeyDown, key, pressBits);
+        repeatDueUs[key] = seenMicroseconds() + repeatDelayUs;
+    } else if (hold.wasDown && !hold.isDown) {
+        post(msgKeyUp, key, releaseBits);
     }
 }
 
@@ -129,7 +116,7 @@ void settleKeys(int slot)
 {
     Pad& pad = pads[slot];
     updateAxisKeys(pad);
-    for (uint32_t key : padKeys) holdKey(key, holderBit(slot), pad.controller && padWants(pad, key));
+    for (uint32_t key : padKeys) padHoldsKey(key, slot, pad.controller && padWants(pad, key));
 }
 
 // Mouse look from the right sticks: the motion they owe builds up with
@@ -160,14 +147,11 @@ void stickVelocity(const Pad& pad, double* x, double* y)
     *y += sy / reach * speed;
 }
 
-// The loop looks after every frame and at least every 100 ms; a gap longer
-// than this is the process stopped or stalled, and the camera does not spin
-// for all of it.
-constexpr double longestGap = 0.25;
-
+// Counted on the layer's clock, which stands while SKAVO cannot be seen and
+// over a stop of the process: a stick held meanwhile owes nothing for it.
 void countOwedMotion(int64_t nowUs)
 {
-    double seconds = std::fmin((nowUs - look.sinceUs) / 1e6, longestGap);
+    double seconds = (nowUs - look.sinceUs) / 1e6;
     look.owedX += look.velocityX * seconds;
     look.owedY += look.velocityY * seconds;
     look.sinceUs = nowUs;
@@ -176,7 +160,7 @@ void countOwedMotion(int64_t nowUs)
 // The sticks changed: what they owe so far is counted at the old speed.
 void updateLook()
 {
-    countOwedMotion(microsecondsNow());
+    countOwedMotion(seenMicroseconds());
     look.velocityX = 0;
     look.velocityY = 0;
     for (const Pad& pad : pads) {
@@ -282,31 +266,27 @@ void noteGamepadEvent(const SDL_Event& event)
 
 void gamepadsTick()
 {
-    int64_t nowUs = microsecondsNow();
+    int64_t nowUs = seenMicroseconds();
     // Like the keyboard's, a pad's repeats and motion go only to a window
     // that has the focus: the desktop's pointer is not moved meanwhile.
     if (!theWindow.native || SDL_GetKeyboardFocus() != theWindow.native) {
         look.sinceUs = nowUs;
         return;
     }
+    // With too little room in the queue they wait for a later look: the
+    // motion owed keeps adding up, and the repeats that fell due meanwhile
+    // come as after a slow frame (one, late).
+    if (!queueHasRoomFor(gamepadEventMessages + 1)) return;
     handOverMotion(nowUs);
     for (uint32_t key : padKeys) {
-        uint32_t holders = keyHolders[key];
+        uint32_t holders = keyHolders(key);
         if (holders == 0 || nowUs < repeatDueUs[key]) continue;
         if (holders & keyboardHolder) {
             repeatDueUs[key] = nowUs + repeatIntervalUs;
             continue;
         }
-        post(msgKeyDown, key, keyDownBits | wasDownBit);
+        post(msgKeyDown, key, repeatBits);
         repeatDueUs[key] += repeatIntervalUs;
         if (repeatDueUs[key] <= nowUs) repeatDueUs[key] = nowUs + repeatIntervalUs;  // a slow frame skips repeats
     }
-}
-
-KeyHold keyboardHolds(uint32_t key, bool down)
-{
-    if (key >= 256) return KeyHold{!down, down};
-    uint32_t before = keyHolders[key];
-    keyHolders[key] = down ? before | keyboardHolder : before & ~keyboardHolder;
-    return KeyHold{before != 0, keyHolders[key] != 0};
 }

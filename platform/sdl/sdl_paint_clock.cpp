@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/paint_spacing.h"
 #include "platform/sdl/sdl_backend.h"
@@ -71,7 +73,11 @@ void watchForContinues()
     action.sa_handler = onContinue;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGCONT, &action, nullptr);
+    if (sigaction(SIGCONT, &action, nullptr) != 0) {
+        // Then a stop counts as any other pause, in full: said once.
+        std::fprintf(stderr, "cannot watch for SIGCONT (%s): a stop of the process will count as time seen\n",
+                     std::strerror(errno));
+    }
 }
 
 // The real time now, with any continue since the last look applied to the
@@ -120,8 +126,13 @@ void noteWindowSeen(bool seen)
     standSeenClock(seenClock, !seen, seen ? now : eventsTakenFromUs);
 }
 
+int64_t seenMicroseconds()
+{
+    return readSeenClock(seenClock, nowAfterContinues());
+}
+
 uint32_t platformMilliseconds()
 {
-    int64_t ms = readSeenClock(seenClock, nowAfterContinues()) / 1000;
+    int64_t ms = seenMicroseconds() / 1000;
     return static_cast<uint32_t>(static_cast<uint64_t>(ms));  // wraps at 2^32, as the system counter does
 }

@@ -1,10 +1,16 @@
-// What the SDL backend offers, beyond platform/platform.h, to the tools and
-// tests that link it: hooks for measuring and testing the scaled
-// presentation, and the cursor record's motion. The program itself uses none
-// of them.
+// What the SDL backend offers, beyond platform/platform.h, to the programs,
+// tools and tests that link it: the exit code for a lost display, hooks for
+// measuring and testing the scaled presentation, and the cursor record's
+// motion.
 #pragma once
 
 struct SDL_Window;
+
+// When the display goes away, the backend ends the process itself once the
+// close sequence has run (nothing may wait on the lost display again), with
+// this exit code: 0, as SKAVO ends after a close. A tool whose work a lost
+// display cuts short says so once, at start-up, with its own failure code.
+void exitCodeWhenDisplayLost(int code);
 
 // For measuring the scaled presentation on a desktop that can switch modes:
 // from this call on, the backend treats the desktop as one that only

@@ -3,13 +3,15 @@
 // cannot switch modes, or a window the desktop sized otherwise), the
 // program draws into an off-screen framebuffer of its own size, and each
 // swap scales that picture into the largest rectangle of the same shape
-// centred in the window, with black bars beside it. Where the driver has no
-// framebuffer objects, that rectangle becomes the viewport instead, so the
-// program draws there at the larger size.
+// centred in the window, with black bars beside it. The program's GL state
+// never notices: the viewport and scissor box are those of a drawable of
+// its size, and the copy puts back every piece of state it touches.
 //
-// The program's GL state never notices: the viewport and scissor box are
-// those of a drawable of its size, and the copy puts back every piece of
-// state it touches.
+// Where the driver has no framebuffer objects, that rectangle becomes the
+// viewport instead: the program draws straight into the window at the
+// rectangle's size, and each swap blackens the bars. There the program
+// would see its viewport as the rectangle, and its scissor box counts in
+// the window's pixels.
 //
 // With a software renderer on X the picture is read back and the X server
 // scales it instead (x11_picture_copy.cpp): a GL scaling pass there costs

@@ -54,8 +54,10 @@ bool ensureVideo()
     // A desktop display or none: no console or off-screen stand-in, and no
     // Wayland probe (which complains aloud) unless a Wayland display is set.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
-    // Relative motion from the server's raw events, never from warping the
-    // pointer back: a warp loses the first move and cannot be had on Wayland.
+    // Relative motion from the server's raw events rather than from warping
+    // the pointer back, which loses the first move and cannot be had on
+    // Wayland. SDL still warps where raw motion cannot be had (an X server
+    // without XInput2).
     SDL_SetHintWithPriority(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "0", SDL_HINT_OVERRIDE);
     x11GuardBeforeVideo();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;

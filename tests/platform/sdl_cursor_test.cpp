@@ -22,6 +22,10 @@ using Clock = std::chrono::steady_clock;
 
 WindowHandle window = nullptr;
 Display* display = nullptr;
+// Where the cursor was once the window first had the focus, before any test
+// moved it: the tests run in any order.
+int startX = -1;
+int startY = -1;
 
 // Mouse moves that arrive within the time given; other messages are taken
 // and dropped.
@@ -39,6 +43,34 @@ int movesWithin(std::chrono::milliseconds time)
         if (message.message == msgMouseMove) ++moves;
     }
     return moves;
+}
+
+// Mouse moves among the messages that wait now, up to the next paint; other
+// messages are taken and dropped. No timing: what the layer reports of a
+// call has been queued by the time the call returns.
+int movesWaiting()
+{
+    int moves = 0;
+    PlatformMessage message;
+    while (nextMessage(&message) == 1 && message.message != msgPaint) moves += message.message == msgMouseMove;
+    return moves;
+}
+
+// Takes messages until the cursor reads (x, y), for up to 5 s (the X
+// server's motion may come in pieces, and late on a busy machine); the
+// moves that came meanwhile, or -1 when it never got there.
+int movesUntilCursorAt(int x, int y)
+{
+    int moves = 0;
+    auto deadline = Clock::now() + std::chrono::seconds(5);
+    PlatformMessage message;
+    for (;;) {
+        int atX = 0, atY = 0;
+        platformGetCursorPos(&atX, &atY);
+        if (atX == x && atY == y) return moves;
+        if (Clock::now() > deadline) return -1;
+        if (nextMessage(&message) == 1 && message.message == msgMouseMove) ++moves;
+    }
 }
 
 void pushFocus(uint8_t what)
@@ -61,6 +93,11 @@ protected:
     {
         display = XOpenDisplay(nullptr);
         window = openProbeWindow();
+        auto end = Clock::now() + std::chrono::seconds(5);
+        while (window && SDL_GetKeyboardFocus() == nullptr && Clock::now() < end) {
+            movesWithin(std::chrono::milliseconds(20));
+        }
+        platformGetCursorPos(&startX, &startY);
     }
 
     void SetUp() override
@@ -75,10 +112,8 @@ protected:
 // the middle of the program's screen, whatever the desktop's pointer did.
 TEST_F(SdlCursor, StartsAtTheLookCentre)
 {
-    int x = -1, y = -1;
-    platformGetCursorPos(&x, &y);
-    EXPECT_EQ(x, 400);
-    EXPECT_EQ(y, 300);
+    EXPECT_EQ(startX, 400);
+    EXPECT_EQ(startY, 300);
 }
 
 TEST_F(SdlCursor, APointerMoveOfNPixelsReadsAsNPixelsAndTheResetAsOneMore)
@@ -87,9 +122,11 @@ TEST_F(SdlCursor, APointerMoveOfNPixelsReadsAsNPixelsAndTheResetAsOneMore)
     for (const auto& move : moves) {
         SCOPED_TRACE(testing::Message() << move[0] << ", " << move[1]);
         platformSetCursorPos(400, 300);
-        EXPECT_EQ(movesWithin(std::chrono::milliseconds(200)), 1) << "setting the cursor";
+        EXPECT_EQ(movesWaiting(), 1) << "setting the cursor";
         movePointerBy(move[0], move[1]);
-        EXPECT_GE(movesWithin(std::chrono::milliseconds(500)), 1) << "the pointer's motion";
+        EXPECT_GE(movesUntilCursorAt(400 + move[0], 300 + move[1]), 1) << "the pointer's motion";
+        // Nothing more of it comes.
+        EXPECT_EQ(movesWithin(std::chrono::milliseconds(100)), 0);
         int x = 0, y = 0;
         platformGetCursorPos(&x, &y);
         EXPECT_EQ(x, 400 + move[0]);
@@ -103,7 +140,7 @@ TEST_F(SdlCursor, AMoveByTheLayerItselfMovesTheCursorAndReportsOneMove)
     platformSetCursorPos(400, 300);
     movesWithin(std::chrono::milliseconds(100));
     cursorMovedBy(-7, 12);
-    EXPECT_EQ(movesWithin(std::chrono::milliseconds(100)), 1);
+    EXPECT_EQ(movesWaiting(), 1);
     int x = 0, y = 0;
     platformGetCursorPos(&x, &y);
     EXPECT_EQ(x, 393);
@@ -131,7 +168,7 @@ TEST_F(SdlCursor, ThePointerIsTheProgramsOnlyWhileTheWindowHasTheFocus)
     EXPECT_EQ(x, 400);
     EXPECT_EQ(y, 300);
     movePointerBy(-5, 9);
-    EXPECT_GE(movesWithin(std::chrono::milliseconds(500)), 1);
+    EXPECT_GE(movesUntilCursorAt(395, 309), 1);
     platformGetCursorPos(&x, &y);
     EXPECT_EQ(x, 395);
     EXPECT_EQ(y, 309);

@@ -4,9 +4,15 @@
 // program.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -390,33 +396,57 @@ int64_t millisecondsSince(Clock::time_point start)
 }
 
 // Held, a pad's key repeats as a keyboard's does on the X server's default
-// schedule (660 ms, then 25 a second); released, the repeats stop.
+// schedule (660 ms, then 25 a second); released, the repeats stop. Timed on
+// the layer's clock, which the schedule runs on, with the test's own looks
+// at the queue noted: a busy machine delays a repeat until the next look
+// (or skips one behind a slow look), never brings one early.
 TEST_F(SdlGamepad, AHeldControlRepeatsLikeAKey)
 {
     VirtualPad pad = plugIn();
+    uint32_t beforePress = platformMilliseconds();
     setControl(pad, button(SDL_CONTROLLER_BUTTON_Y), true);
-    auto pressed = Clock::now();
-    std::vector<int64_t> repeatsAtMs;
+    auto start = Clock::now();
+    uint32_t pressedAt = 0;
+    std::vector<uint32_t> repeatsAt;  // layer milliseconds when taken
+    uint32_t lastLook = beforePress;
+    uint32_t largestGap = 0;  // between two looks
     PlatformMessage message;
     int presses = 0;
-    while (millisecondsSince(pressed) < 1500) {
-        if (nextMessage(&message) != 1 || !isKey(message)) continue;
+    while (millisecondsSince(start) < 1500) {
+        int got = nextMessage(&message);
+        uint32_t now = platformMilliseconds();
+        if (now - lastLook > largestGap) largestGap = now - lastLook;
+        lastLook = now;
+        if (got != 1 || !isKey(message)) continue;
         EXPECT_EQ(message.message, msgKeyDown);
         EXPECT_EQ(message.wParam, vkV);
         if (message.lParam == pressBits) {
             ++presses;
+            pressedAt = now;
         } else {
             EXPECT_EQ(message.lParam, repeatBits);
-            repeatsAtMs.push_back(millisecondsSince(pressed));
+            repeatsAt.push_back(now);
         }
     }
+    uint32_t end = platformMilliseconds();
     EXPECT_EQ(presses, 1);
-    ASSERT_FALSE(repeatsAtMs.empty());
-    EXPECT_GE(repeatsAtMs.front(), 650);
-    EXPECT_LE(repeatsAtMs.front(), 900);
-    // 660 ms to 1500 ms at one each 40 ms: 21, fewer if the machine was slow.
-    EXPECT_GE(repeatsAtMs.size(), 16u);
-    EXPECT_LE(repeatsAtMs.size(), 22u);
+    ASSERT_GE(repeatsAt.size(), 3u) << "fewer than three repeats in 1.5 s";
+    std::vector<uint32_t> spacings;
+    for (size_t i = 1; i < repeatsAt.size(); ++i) spacings.push_back(repeatsAt[i] - repeatsAt[i - 1]);
+    std::sort(spacings.begin(), spacings.end());
+    uint32_t median = spacings[spacings.size() / 2];
+    std::printf("first repeat %u ms after the press, %zu repeats, median spacing %u ms, largest gap between looks %u ms\n",
+                repeatsAt.front() - pressedAt, repeatsAt.size(), median, largestGap);
+    // Never early: 660 ms after the press at least, which came after
+    // beforePress; late by no more than the look that took it.
+    EXPECT_GE(repeatsAt.front() - beforePress, 660u);
+    EXPECT_LE(repeatsAt.front() - pressedAt, 660u + largestGap + 2);
+    // 25 a second: a late look shortens one spacing and lengthens the next.
+    EXPECT_GE(median, 36u);
+    EXPECT_LE(median, 44u);
+    EXPECT_LE(repeatsAt.size(), 1 + (end - beforePress - 660) / 40) << "more repeats than the schedule has";
+    // They go on to the end of the hold.
+    EXPECT_GE(repeatsAt.back() + 40 + largestGap + 2, end);
 
     setControl(pad, button(SDL_CONTROLLER_BUTTON_Y), false);
     std::vector<PlatformMessage> after = keyMessages(messagesFor(std::chrono::milliseconds(300)));
@@ -429,15 +459,22 @@ struct Travel {
     double x;
     double y;
     int moves;
+    int largestMove;      // pixels along either axis
+    uint32_t largestGap;  // layer milliseconds between two looks at the queue
 };
 
 Travel lookFor(std::chrono::milliseconds span)
 {
-    Travel travel = {0, 0, 0};
+    Travel travel = {0, 0, 0, 0, 0};
     auto end = Clock::now() + span;
     PlatformMessage message;
+    uint32_t lastLook = platformMilliseconds();
     while (Clock::now() < end) {
-        if (nextMessage(&message) != 1 || message.message != msgMouseMove) continue;
+        int got = nextMessage(&message);
+        uint32_t now = platformMilliseconds();
+        travel.largestGap = std::max(travel.largestGap, now - lastLook);
+        lastLook = now;
+        if (got != 1 || message.message != msgMouseMove) continue;
         int x = 0;
         int y = 0;
         platformGetCursorPos(&x, &y);
@@ -445,6 +482,7 @@ Travel lookFor(std::chrono::milliseconds span)
         travel.x += x - 400;
         travel.y += y - 300;
         ++travel.moves;
+        travel.largestMove = std::max({travel.largestMove, std::abs(x - 400), std::abs(y - 300)});
         platformSetCursorPos(400, 300);
     }
     return travel;
@@ -461,7 +499,10 @@ struct StickCase {
 // Full deflection is 1000 pixels a second whatever the direction; a small
 // dead zone gives nothing; past it the speed grows from nothing, and slow
 // speeds of under a pixel per move still add up. The stick is held still,
-// so no event comes from it while it moves the cursor.
+// so no event comes from it while it moves the cursor. Timed on the layer's
+// clock: the stick counts from the look that takes its move to the look
+// that takes its return, and each of those looks lies between the two
+// readings around it.
 TEST_F(SdlGamepad, TheRightStickLooksAroundAtItsRate)
 {
     VirtualPad pad = plugIn();
@@ -479,26 +520,88 @@ TEST_F(SdlGamepad, TheRightStickLooksAroundAtItsRate)
     };
     for (const StickCase& c : cases) {
         SCOPED_TRACE(c.name);
-        auto start = Clock::now();
+        uint32_t beforeSet = platformMilliseconds();
         setControl(pad, axis(SDL_CONTROLLER_AXIS_RIGHTX, c.x), true);
         setControl(pad, axis(SDL_CONTROLLER_AXIS_RIGHTY, c.y), true);
+        platformPeekMessage();
+        uint32_t afterSet = platformMilliseconds();
         Travel held = lookFor(std::chrono::milliseconds(700));
+        uint32_t beforeReset = platformMilliseconds();
         setControl(pad, axis(SDL_CONTROLLER_AXIS_RIGHTX, 0), false);
         setControl(pad, axis(SDL_CONTROLLER_AXIS_RIGHTY, 0), false);
-        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        platformPeekMessage();
+        uint32_t afterReset = platformMilliseconds();
         Travel rest = lookFor(std::chrono::milliseconds(100));  // what was still under way
-        double x = held.x + rest.x;
-        double y = held.y + rest.y;
-        // The stick's time runs from the first look at it after the set to
-        // the first look after the reset: a few milliseconds either way.
-        EXPECT_NEAR(x, c.speedX * seconds, std::fabs(c.speedX) * 0.03 + 3) << seconds << " s";
-        EXPECT_NEAR(y, c.speedY * seconds, std::fabs(c.speedY) * 0.03 + 3) << seconds << " s";
+        double shortest = (beforeReset - afterSet) / 1000.0;
+        double longest = (afterReset - beforeSet) / 1000.0;
+        auto within = [&](double moved, double speed) {
+            double low = std::fmin(speed * shortest, speed * longest);
+            double high = std::fmax(speed * shortest, speed * longest);
+            // The clock reads whole milliseconds; a fraction of a pixel is
+            // forgotten at rest, on each axis.
+            double slack = std::fabs(speed) * 0.002 + 2;
+            return moved >= low - slack && moved <= high + slack;
+        };
+        EXPECT_PRED2(within, held.x + rest.x, c.speedX) << shortest << " to " << longest << " s";
+        EXPECT_PRED2(within, held.y + rest.y, c.speedY) << shortest << " to " << longest << " s";
         if (c.speedX != 0 || c.speedY != 0) {
-            EXPECT_GE(held.moves, 20) << "the cursor moved in a few jumps, not steadily";
+            // Steadily, not in a few jumps: no move is larger than the time
+            // since the look before it owes (with the 8 ms between moves).
+            double fastest = std::fmax(std::fabs(c.speedX), std::fabs(c.speedY));
+            EXPECT_LE(held.largestMove, fastest * (held.largestGap + 8) / 1000 + 2)
+                << "largest gap between looks " << held.largestGap << " ms";
+            EXPECT_GE(held.moves, 2);
         } else {
             EXPECT_EQ(held.moves, 0);
         }
     }
+}
+
+// Stopped for a second from outside (SIGSTOP, as a debugger or Ctrl+Z
+// would) with the right stick held at full right: the camera turns only for
+// the time the layer's clock counts, which leaves the stop out, and does
+// not jump when the process goes on.
+TEST_F(SdlGamepad, AStopWithTheStickHeldMovesNothing)
+{
+    VirtualPad pad = plugIn();
+    platformSetCursorPos(400, 300);
+    lookFor(std::chrono::milliseconds(100));
+    const int64_t stoppedMs = 1000;
+    uint32_t seenBefore = platformMilliseconds();
+    auto start = Clock::now();
+    setControl(pad, axis(SDL_CONTROLLER_AXIS_RIGHTX, 1), true);
+    platformPeekMessage();
+    uint32_t seenAfterSet = platformMilliseconds();
+    pid_t stopper = fork();
+    if (stopper == 0) {
+        // Only what a forked child of a threaded process may call.
+        pid_t parent = getppid();
+        usleep(300000);
+        kill(parent, SIGSTOP);
+        usleep(static_cast<useconds_t>(stoppedMs * 1000));
+        kill(parent, SIGCONT);
+        _exit(0);
+    }
+    ASSERT_GT(stopper, 0);
+    Travel held = lookFor(std::chrono::milliseconds(stoppedMs + 700));
+    uint32_t seenBeforeReset = platformMilliseconds();
+    setControl(pad, axis(SDL_CONTROLLER_AXIS_RIGHTX, 0), false);
+    platformPeekMessage();
+    uint32_t seenAfterReset = platformMilliseconds();
+    int64_t realMs = millisecondsSince(start);
+    Travel rest = lookFor(std::chrono::milliseconds(100));
+    int status = 0;
+    ASSERT_EQ(waitpid(stopper, &status, 0), stopper);
+    double x = held.x + rest.x;
+    std::printf("stopped %lld ms of %lld ms: %.0f pixels turned in %u to %u ms seen\n",
+                static_cast<long long>(stoppedMs), static_cast<long long>(realMs), x,
+                seenBeforeReset - seenAfterSet, seenAfterReset - seenBefore);
+    ASSERT_GE(realMs - (seenAfterReset - seenBefore), stoppedMs - 50) << "the process was not stopped";
+    // The stick counts from the look that took its move to the one that
+    // took its return, both within the readings around them.
+    EXPECT_GE(x, 1000.0 * (seenBeforeReset - seenAfterSet) / 1000 * 0.97 - 3);
+    EXPECT_LE(x, 1000.0 * (seenAfterReset - seenBefore) / 1000 * 1.03 + 3);
+    EXPECT_EQ(held.y + rest.y, 0);
 }
 
 // The focus leaves the window while the right stick and A are held: the

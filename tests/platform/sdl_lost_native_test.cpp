@@ -1,8 +1,9 @@
 // The SDL backend when another party takes its native window away: the
 // window destroyed by another client, or the whole X server gone. Either
 // loss owes the window procedure one close request and ends the paints; the
-// close sequence's calls return at once and the process ends with exit code
-// 0. Each case runs in a child process on an Xvfb of its own (a lost display
+// close sequence's calls return at once and the process ends: after a lost
+// window as it ends itself, after a lost display with the exit code the
+// program stated for that (1 when it stated none). Each case runs in a child process on an Xvfb of its own (a lost display
 // ends the process), and the child reports what it saw through a pipe.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <thread>
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_platform.h"
 #include "tests/platform/probe_window.h"
 
 // After GoogleTest: Xlib's macros (None, Bool) would break its headers.
@@ -168,8 +170,20 @@ struct Outcome {
     int exitAfterMs;  // from its report to its end
 };
 
+struct LossCase {
+    const char* name;
+    Loss loss;
+    int statedExitCode;  // what the child says a lost display means; -1 for nothing
+    int exitCode;        // what it ends with
+};
+
+void PrintTo(const LossCase& lossCase, std::ostream* out)
+{
+    *out << lossCase.name;
+}
+
 // Runs the case in a child process, which gets 20 s in all.
-Outcome runCase(Loss loss)
+Outcome runCase(const LossCase& lossCase)
 {
     Outcome outcome = {{-1, -1, -1, -1, -1}, 0, -1, -1};
     Server server = startServer();
@@ -185,7 +199,8 @@ Outcome runCase(Loss loss)
     if (child == 0) {
         close(fds[0]);
         alarm(20);
-        Report report = runChild(loss, server.pid);
+        if (lossCase.statedExitCode >= 0) exitCodeWhenDisplayLost(lossCase.statedExitCode);
+        Report report = runChild(lossCase.loss, server.pid);
         if (write(fds[1], &report, sizeof report) != sizeof report) _exit(2);
         close(fds[1]);
         std::exit(0);  // an ordinary end: the process's own atexit handlers run
@@ -204,21 +219,11 @@ Outcome runCase(Loss loss)
     return outcome;
 }
 
-struct LossCase {
-    const char* name;
-    Loss loss;
-};
-
-void PrintTo(const LossCase& lossCase, std::ostream* out)
-{
-    *out << lossCase.name;
-}
-
 class SdlLostNative : public testing::TestWithParam<LossCase> {};
 
-TEST_P(SdlLostNative, OneCloseThenNothingWaitsAndTheProcessEndsWithExitCode0)
+TEST_P(SdlLostNative, OneCloseThenNothingWaitsAndTheProcessEndsWithItsExitCode)
 {
-    Outcome outcome = runCase(GetParam().loss);
+    Outcome outcome = runCase(GetParam());
     const Report& report = outcome.report;
     std::printf("%s: close %d ms after the loss, close calls %d ms, exit %d ms after the report\n", GetParam().name,
                 report.closeAfterMs, report.closeCallsMs, outcome.exitAfterMs);
@@ -230,15 +235,17 @@ TEST_P(SdlLostNative, OneCloseThenNothingWaitsAndTheProcessEndsWithExitCode0)
     EXPECT_GE(report.closeCallsMs, 0);
     EXPECT_LT(report.closeCallsMs, 500) << "the close sequence waited on the display";
     EXPECT_EQ(report.quit, 1) << "the quit message did not end get-message";
-    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.exitCode, GetParam().exitCode);
     EXPECT_LT(outcome.exitAfterMs, 5000);
 }
 
+// The child ends itself with exit code 0; a lost display ends it first.
 INSTANTIATE_TEST_SUITE_P(Losses, SdlLostNative,
-                         testing::Values(LossCase{"window destroyed", Loss::windowDestroyed},
-                                         LossCase{"server killed", Loss::serverKilled}),
-                         [](const testing::TestParamInfo<LossCase>& info) {
-                             return info.param.loss == Loss::windowDestroyed ? "WindowDestroyed" : "ServerKilled";
-                         });
+                         testing::Values(LossCase{"WindowDestroyed", Loss::windowDestroyed, 0, 0},
+                                         LossCase{"WindowDestroyedNothingStated", Loss::windowDestroyed, -1, 0},
+                                         LossCase{"ServerKilled", Loss::serverKilled, 0, 0},
+                                         LossCase{"ServerKilledNothingStated", Loss::serverKilled, -1, 0},
+                                         LossCase{"ServerKilledToolStated3", Loss::serverKilled, 3, 3}),
+                         [](const testing::TestParamInfo<LossCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -3,7 +3,7 @@
 // every test, as one window serves the program.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdint>
@@ -11,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/message_params.h"
 #include "platform/platform.h"
+#include "tests/platform/character_cases.h"
 #include "tests/platform/probe_window.h"
 
 namespace {
@@ -85,12 +87,13 @@ int64_t microsecondsSince(Clock::time_point start, Clock::time_point end)
     return std::chrono::duration_cast<std::chrono::microseconds>(end - start).count();
 }
 
-int64_t processCpuMicroseconds()
+// The calling thread's CPU time: the waiting thread's own, without the
+// thread that ends the wait or any of SDL's.
+int64_t threadCpuMicroseconds()
 {
-    rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    auto us = [](const timeval& time) { return static_cast<int64_t>(time.tv_sec) * 1000000 + time.tv_usec; };
-    return us(usage.ru_utime) + us(usage.ru_stime);
+    timespec used;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return static_cast<int64_t>(used.tv_sec) * 1000000 + used.tv_nsec / 1000;
 }
 
 class SdlPlatform : public testing::Test {
@@ -155,6 +158,31 @@ struct SystemKeyCase {
 // Alt, F10 and keys pressed while Alt is held reach only the default
 // handling; the release follows the press, so a key pressed alone and
 // released with Alt held still comes up for the program.
+// Translation makes what the scripted backend makes of the same table
+// (message_params_test), Shift read from SDL's keyboard state, and the
+// character message carries the key-down's lParam.
+TEST_F(SdlPlatform, TranslationMakesTheCharactersOfTheTable)
+{
+    const intptr_t lParam = keyParam(true, true, false);
+    for (const CharacterCase& c : characterCases) {
+        SCOPED_TRACE(c.name);
+        SDL_SetModState(c.shifted ? KMOD_LSHIFT : KMOD_NONE);
+        PlatformMessage keyDown = {window, msgKeyDown, c.key, lParam};
+        platformTranslateMessage(&keyDown);
+        std::vector<PlatformMessage> seen = messagesBeforePaint();
+        if (c.character == 0) {
+            EXPECT_TRUE(seen.empty()) << "a message came: " << seen[0].message;
+            continue;
+        }
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].message, msgChar);
+        EXPECT_EQ(seen[0].wParam, c.character);
+        EXPECT_EQ(seen[0].lParam, lParam);
+        EXPECT_EQ(seen[0].window, window);
+    }
+    SDL_SetModState(KMOD_NONE);
+}
+
 TEST_F(SdlPlatform, SystemKeysAreRoutedAwayFromTheKeyMessages)
 {
     const SystemKeyCase cases[] = {
@@ -364,7 +392,7 @@ TEST_F(SdlPlatform, AMinimisedWindowIsOfferedNoPaintAndTheWaitSleeps)
 
     const auto minimisedFor = std::chrono::milliseconds(500);
     auto start = Clock::now();
-    int64_t cpuStart = processCpuMicroseconds();
+    int64_t cpuStart = threadCpuMicroseconds();
     std::thread restorer([minimisedFor] {
         std::this_thread::sleep_for(minimisedFor);
         pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
@@ -372,13 +400,16 @@ TEST_F(SdlPlatform, AMinimisedWindowIsOfferedNoPaintAndTheWaitSleeps)
     PlatformMessage message;
     ASSERT_EQ(platformGetMessage(&message), 1);
     auto end = Clock::now();
-    int64_t cpuUsed = processCpuMicroseconds() - cpuStart;
+    int64_t cpuUsed = threadCpuMicroseconds() - cpuStart;
     restorer.join();
     EXPECT_EQ(message.message, msgPaint);
-    EXPECT_GE(microsecondsSince(start, end), 490000) << "a paint was offered while minimised";
-    // Spinning uses as much of the wait as the machine gives it; sleeping
-    // uses next to nothing (5 % of the wait is far above it).
-    EXPECT_LT(cpuUsed, 25000) << "the wait used " << cpuUsed << " us of CPU";
+    int64_t waited = microsecondsSince(start, end);
+    EXPECT_GE(waited, 490000) << "a paint was offered while minimised";
+    // Spinning uses as much of the wait as the machine gives it (on two
+    // busy cores still a third of one or more); sleeping uses next to
+    // nothing. 5 % of the wait, however long a busy machine made it, is far
+    // above the one and far below the other.
+    EXPECT_LT(cpuUsed, waited / 20) << "the wait used " << cpuUsed << " us of CPU in " << waited << " us";
 
     // Hidden (unmapped) is treated alike, and so are keys while minimised.
     pushWindowEvent(SDL_WINDOWEVENT_HIDDEN);

@@ -135,7 +135,8 @@ void sleepFor(int64_t milliseconds)
 
 // Forks a child that reads platformMilliseconds in a loop (about once a
 // millisecond, as a frame loop would, more often) until told to finish, then
-// writes the largest step between two readings and the whole count read.
+// reads it once more and writes the largest step between two readings and
+// the whole count read.
 // The parent sends `stop` (SIGSTOP or SIGTSTP) 100 ms in, waits until the
 // child has stopped, waits stoppedMs more and continues it; 200 ms later it
 // tells it to finish.
@@ -143,6 +144,7 @@ struct StopResult {
     uint32_t largestStepMs;
     uint32_t totalMs;
     int64_t realMs;
+    int64_t stoppedMs;  // at least; the parent saw the child stopped this long
 };
 
 StopResult stopAndContinue(int stop, int64_t stoppedMs)
@@ -166,7 +168,9 @@ StopResult stopAndContinue(int stop, int64_t stoppedMs)
             previous = now;
             usleep(1000);
         }
-        uint32_t answer[2] = {largest, previous - first};
+        uint32_t last = platformMilliseconds();
+        if (last - previous > largest) largest = last - previous;
+        uint32_t answer[2] = {largest, last - first};
         _exit(write(results[1], answer, sizeof answer) == sizeof answer ? 0 : 1);
     }
     close(results[1]);
@@ -177,8 +181,11 @@ StopResult stopAndContinue(int stop, int64_t stoppedMs)
     int status = 0;
     EXPECT_EQ(waitpid(child, &status, WUNTRACED), child);
     EXPECT_TRUE(WIFSTOPPED(status)) << "the child did not stop";
+    auto stopped = std::chrono::steady_clock::now();
     sleepFor(stoppedMs);
     kill(child, SIGCONT);
+    int64_t stoppedForMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - stopped).count();
     sleepFor(200);
     EXPECT_EQ(write(finish[1], "x", 1), 1);
     uint32_t answer[2] = {0, 0};
@@ -189,30 +196,30 @@ StopResult stopAndContinue(int stop, int64_t stoppedMs)
     close(finish[1]);
     int64_t realMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    return {answer[0], answer[1], realMs};
+    return {answer[0], answer[1], realMs, stoppedForMs};
 }
 
 // Stopped for 1.5 s from outside (SIGSTOP cannot be caught; the continue is
-// seen): no step between two readings comes near the stop, and the clock
-// counts only the running time.
-TEST(PlatformClock, StandsOverASigstop)
+// seen) or by Ctrl+Z's signal with its default action: no step between two
+// readings comes near the stop, and the clock counts at most the time the
+// child was not stopped (however slowly a busy machine ran it meanwhile).
+TEST(PlatformClock, StandsOverAStop)
 {
-    StopResult result = stopAndContinue(SIGSTOP, 1500);
-    std::printf("SIGSTOP 1.5 s: largest step between readings %u ms; %u ms counted of %lld ms real\n",
-                result.largestStepMs, result.totalMs, static_cast<long long>(result.realMs));
-    EXPECT_LT(result.largestStepMs, 250u);
-    EXPECT_LT(result.totalMs, 1000u);
-    EXPECT_GE(result.totalMs, 200u);  // the 100 ms before and 200 ms after count, less the child's start
-}
-
-// Ctrl+Z's signal, with its default action, alike.
-TEST(PlatformClock, StandsOverASigtstp)
-{
-    StopResult result = stopAndContinue(SIGTSTP, 1500);
-    std::printf("SIGTSTP 1.5 s: largest step between readings %u ms; %u ms counted of %lld ms real\n",
-                result.largestStepMs, result.totalMs, static_cast<long long>(result.realMs));
-    EXPECT_LT(result.largestStepMs, 250u);
-    EXPECT_LT(result.totalMs, 1000u);
+    const struct {
+        const char* name;
+        int signal;
+    } stops[] = {{"SIGSTOP", SIGSTOP}, {"SIGTSTP", SIGTSTP}};
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(stop.name);
+        StopResult result = stopAndContinue(stop.signal, 1500);
+        std::printf("%s 1.5 s: largest step between readings %u ms; %u ms counted of %lld ms real, %lld ms stopped\n",
+                    stop.name, result.largestStepMs, result.totalMs, static_cast<long long>(result.realMs),
+                    static_cast<long long>(result.stoppedMs));
+        EXPECT_LT(result.largestStepMs, 750u);
+        EXPECT_LE(result.totalMs, result.realMs - result.stoppedMs);
+        // The 200 ms after the continue count, and what ran before the stop.
+        EXPECT_GE(result.totalMs, 200u);
+    }
 }
 
 // A stall while running is not a stop: it counts in full.

@@ -236,6 +236,8 @@ int parseCount(const char* option, const char* text, int& count)
 
 int main(int argc, char** argv)
 {
+    // Figures cut short by a lost display are no figures.
+    exitCodeWhenDisplayLost(1);
     int frames = 300;
     int warmup = 30;
     const char* only = nullptr;

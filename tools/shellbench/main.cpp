@@ -25,6 +25,7 @@
 
 #include "app/shell.h"
 #include "platform/paint_spacing.h"
+#include "platform/sdl/sdl_platform.h"
 #include "tools/common/usage.h"
 #include "tools/shellbench/bench.h"
 
@@ -132,6 +133,8 @@ const char usage[] =
 
 int main(int argc, char** argv)
 {
+    // Figures cut short by a lost display are no figures.
+    exitCodeWhenDisplayLost(1);
     const int status = operandsOnly(argc, argv, "skavo-shellbench", usage);
     if (status >= 0) return status;
     double seconds = 4.0;

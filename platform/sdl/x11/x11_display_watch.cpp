@@ -1,5 +1,7 @@
 #include "platform/sdl/x11/x11_display_watch.h"
 
+#include "platform/sdl/sdl_platform.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -42,11 +44,22 @@ void takeLossClose()
 // ordinary exit would have run.
 extern "C" void __lsan_do_leak_check() __attribute__((weak));
 
+namespace {
+
+int exitCodeWithoutDisplay = 0;
+
+}  // namespace
+
+void exitCodeWhenDisplayLost(int code)
+{
+    exitCodeWithoutDisplay = code;
+}
+
 void endWithoutDisplay()
 {
     if (__lsan_do_leak_check) __lsan_do_leak_check();
     std::fflush(nullptr);
-    _exit(0);
+    _exit(exitCodeWithoutDisplay);
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)

@@ -37,6 +37,7 @@ bool nativeWindowLost();  // destroyed, or gone with its display
 bool displayLost();
 bool lossCloseOwed();  // a loss owes one close request, not yet taken
 void takeLossClose();
-// Ends the process with exit code 0 without running anything more that
-// would speak to the lost display (the atexit handlers that follow).
+// Ends the process with the program's exit code for a lost display
+// (exitCodeWhenDisplayLost) without running anything more that would speak
+// to the lost display (the atexit handlers that follow).
 [[noreturn]] void endWithoutDisplay();
