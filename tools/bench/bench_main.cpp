@@ -15,6 +15,7 @@
 // are read from the working directory, or, when it has none, from the data
 // folder found from the binary's own place.
 #include <GL/gl.h>
+#include <SDL.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -159,15 +160,13 @@ const char* const dataFolders[] = {SKAVO_INSTALLED_DATA, SKAVO_PACKAGED_DATA, SK
 // does (or the binary's own place cannot be found).
 bool enterDataFolderBesideBinary(int& readable, char* missing)
 {
-    char binary[4096];
-    const ssize_t length = readlink("/proc/self/exe", binary, sizeof binary - 1);
-    if (length <= 0) return false;
-    binary[length] = '\0';
-    char* slash = std::strrchr(binary, '/');
-    if (!slash) return false;
-    *slash = '\0';
+    // SDL knows the binary's folder on every system it runs on.
+    char* binaryFolder = SDL_GetBasePath();
+    if (!binaryFolder) return false;
+    const std::string folderOfBinary = binaryFolder;
+    SDL_free(binaryFolder);
     for (const char* folder : dataFolders) {
-        const std::string path = std::string(binary) + "/" + folder;
+        const std::string path = folderOfBinary + folder;
         if (chdir(path.c_str()) == 0 && (readable = readableTextureFiles(missing)) > 0) return true;
     }
     return false;
