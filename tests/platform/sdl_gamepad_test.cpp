@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
@@ -40,7 +41,12 @@ std::vector<PlatformMessage> messagesFor(std::chrono::milliseconds span)
     auto end = Clock::now() + span;
     PlatformMessage message;
     while (Clock::now() < end) {
-        if (nextMessage(&message) == 1 && message.message != msgPaint) seen.push_back(message);
+        // Away from the window no paint comes, and get-message would wait.
+        if (!platformPeekMessage()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        if (platformGetMessage(&message) == 1 && message.message != msgPaint) seen.push_back(message);
     }
     return seen;
 }
