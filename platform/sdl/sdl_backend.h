@@ -46,7 +46,7 @@ SDL_Window* nativeOnDisplay(const PlatformWindow* window);
 
 // sdl_events.cpp
 void post(uint32_t message, uintptr_t wParam, intptr_t lParam);
-void resetVisibility();  // a new window starts visible, without the focus
+void resetVisibility();  // a new window starts visible, the focus not yet given
 bool windowHasFocus();   // the window has the keyboard focus
 
 // sdl_cursor.cpp (cursorMovedBy is in sdl_platform.h)

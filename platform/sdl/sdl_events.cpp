@@ -134,9 +134,13 @@ void postButton(const SDL_MouseButtonEvent& event)
 }
 
 // What the desktop tells of the window: whether it has the keyboard focus,
-// is minimised or unmapped. Every reader of these facts asks here.
+// is minimised or unmapped. Every reader of these facts asks here. A new
+// window counts as away only once the focus was given and taken again: a
+// Wayland compositor shows (and then focuses) a window only once it has
+// drawn, and a bare X server may never give it the focus at all.
+enum class Focus { notYetGiven, held, lost };
 struct Visibility {
-    int focused;
+    Focus focus;
     int minimized;
     int unmapped;
     int exposePaintOwed;  // uncovered while away: one paint shows the last picture again
@@ -145,9 +149,9 @@ Visibility visibility;
 
 void noteFocus(bool focused)
 {
-    if (visibility.focused == (focused ? 1 : 0)) return;
-    visibility.focused = focused ? 1 : 0;
-    cursorHoldPointer(focused);
+    bool held = visibility.focus == Focus::held;
+    visibility.focus = focused ? Focus::held : Focus::lost;
+    if (held != focused) cursorHoldPointer(focused);
 }
 
 void noteWindowEvent(const SDL_WindowEvent& event)
@@ -227,13 +231,13 @@ bool onScreen()
 }
 
 // The player is with SKAVO while its shown window is on the screen and has
-// the keyboard focus. Away, the clock stands and nothing is drawn, on
+// not lost the keyboard focus. Away, the clock stands and nothing is drawn, on
 // every desktop and in a window alike: a window the player left for
 // another stays in sight on many desktops, and drawing on behind it would
 // take the machine from what the player turned to.
 bool playerAway()
 {
-    return !onScreen() || !visibility.focused;
+    return !onScreen() || visibility.focus == Focus::lost;
 }
 
 // A shown window is never validated, so it has a paint waiting whenever the
@@ -241,7 +245,7 @@ bool playerAway()
 // standing clock makes the last picture again.
 bool paintOffered()
 {
-    return onScreen() && (visibility.focused || visibility.exposePaintOwed);
+    return onScreen() && (visibility.focus != Focus::lost || visibility.exposePaintOwed);
 }
 
 // The millisecond clock stands while a shown window is away
@@ -347,7 +351,7 @@ intptr_t platformSendMessage(WindowHandle window, uint32_t message, uintptr_t wP
 
 bool windowHasFocus()
 {
-    return visibility.focused != 0;
+    return visibility.focus == Focus::held;
 }
 
 void resetVisibility()
