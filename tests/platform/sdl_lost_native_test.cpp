@@ -236,10 +236,9 @@ Outcome runCase(const LossCase& lossCase)
     setenv("DISPLAY", (":" + std::to_string(server.display)).c_str(), 1);
     int fds[2];
     if (pipe(fds) != 0) return outcome;
-    char printedPath[] = "/tmp/skavo-lost-native-XXXXXX";
-    int printed = mkstemp(printedPath);
-    if (printed < 0) return outcome;
-    unlink(printedPath);
+    std::FILE* printedFile = std::tmpfile();
+    if (!printedFile) return outcome;
+    int printed = fileno(printedFile);
     pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
@@ -264,7 +263,7 @@ Outcome runCase(const LossCase& lossCase)
     char text[4096];
     ssize_t length = pread(printed, text, sizeof text, 0);
     if (length > 0) outcome.printed.assign(text, static_cast<size_t>(length));
-    close(printed);
+    std::fclose(printedFile);
     kill(server.pid, SIGTERM);
     waitpid(server.pid, nullptr, 0);
     return outcome;
