@@ -174,8 +174,10 @@ void platformDestroyWindow(WindowHandle window);
 
 // Message queue. A shown window is never validated, so a paint message is
 // offered whenever nothing else waits; the quit message comes before it.
-// Paints begin at least 5 ms apart, and a minimised window is offered none;
-// until one is due, get-message sleeps and takes any other message at once.
+// Paints begin at least 5 ms apart. A window without the keyboard focus,
+// minimised, unmapped or lost is offered none, but one when it is uncovered
+// (which shows the last picture again, the clock standing); until a paint
+// is due, get-message sleeps and takes any other message at once.
 // No key-up, button-up or close is ever lost.
 int platformPeekMessage();                                  // 1 when a message waits; removes nothing
 int platformGetMessage(PlatformMessage* message);           // waits; 0 for the quit message
@@ -214,11 +216,11 @@ int platformMakeCurrent(DeviceContext dc, RenderContext rc);  // a null rc makes
 int platformDeleteContext(RenderContext rc);
 int platformSwapBuffers(DeviceContext dc);
 
-// Milliseconds since the layer started that SKAVO could be seen, wrapping at
-// 2^32. The clock stands while a shown window is offered no paint
-// (minimised, unmapped, lost) and, on POSIX systems, from the last reading
-// before a stop of the process (SIGSTOP, SIGTSTP) to the continue, and runs
-// on from where it stood: the first frame back gets an ordinary delta.
-// Windows has no stop and continue signals. Any other pause counts in full.
-// Only the program's one thread may read it.
+// Milliseconds since the layer started that SKAVO was played, wrapping at
+// 2^32. The clock stands while a shown window is away (without the keyboard
+// focus, minimised, unmapped, lost) and, on POSIX systems, from the last
+// reading before a stop of the process (SIGSTOP, SIGTSTP) to the continue,
+// and runs on from where it stood: the first frame back gets an ordinary
+// delta. Windows has no stop and continue signals. Any other pause counts in
+// full. Only the program's one thread may read it.
 uint32_t platformMilliseconds();

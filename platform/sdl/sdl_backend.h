@@ -39,15 +39,20 @@ struct GlFormat {
     int stencilBits;
 };
 SDL_Window* makeNativeWindow(const GlFormat& format);
+// The window's native window while SDL may still be asked about it; null
+// when there is none or it went with its display (the loss record in
+// x11/x11_display_watch.h), so that nothing waits on a dead connection.
+SDL_Window* nativeOnDisplay(const PlatformWindow* window);
 
 // sdl_events.cpp
 void post(uint32_t message, uintptr_t wParam, intptr_t lParam);
 bool queueHasRoomFor(int messages);
-void resetVisibility();  // a new window starts visible
+void resetVisibility();  // a new window starts visible, the focus not yet given
+bool windowHasFocus();   // the window has the keyboard focus
 
 // sdl_cursor.cpp (cursorMovedBy is in sdl_platform.h)
 void cursorPointerMoved(const SDL_MouseMotionEvent& motion);  // the desktop's pointer moved
-void cursorHoldPointer(bool hold);  // while the window has the focus
+void cursorHoldPointer(bool hold);  // the window gained (true) or lost the focus
 
 // sdl_gamepad.cpp
 void startGamepads();  // with the video; pads plugged in already arrive as events

@@ -16,10 +16,11 @@
 
 namespace {
 
+// The pointer is held exactly while the window has the focus
+// (windowHasFocus), so the cursor keeps no word of its own on that.
 struct Cursor {
     int x;
     int y;
-    int held;
     int displayCount;
 };
 Cursor cursor;
@@ -38,7 +39,7 @@ int movedBy(int at, int by)
 // hides it whatever the count says.
 void applyCursorVisibility()
 {
-    SDL_ShowCursor(cursor.displayCount >= 0 || !cursor.held ? SDL_ENABLE : SDL_DISABLE);
+    SDL_ShowCursor(cursor.displayCount >= 0 || !windowHasFocus() ? SDL_ENABLE : SDL_DISABLE);
 }
 
 }  // namespace
@@ -65,7 +66,7 @@ void cursorMovedBy(int dx, int dy)
 
 void cursorPointerMoved(const SDL_MouseMotionEvent& motion)
 {
-    if (cursor.held) cursorMovedBy(motion.xrel, motion.yrel);
+    if (windowHasFocus()) cursorMovedBy(motion.xrel, motion.yrel);
 }
 
 // Taking the pointer puts the cursor at the middle of the program's screen,
@@ -73,11 +74,10 @@ void cursorPointerMoved(const SDL_MouseMotionEvent& motion)
 // camera by itself alone.
 void cursorHoldPointer(bool hold)
 {
-    if (hold && !cursor.held) {
+    if (hold) {
         cursor.x = theWindow.desc.width / 2;
         cursor.y = theWindow.desc.height / 2;
     }
-    cursor.held = hold ? 1 : 0;
     SDL_SetRelativeMouseMode(hold ? SDL_TRUE : SDL_FALSE);
     applyCursorVisibility();
 }

@@ -106,7 +106,7 @@ bool applyFullscreen(SDL_Window* native)
 // program's size on the desktop's own mode, and back.
 void switchFullscreenOrWindow()
 {
-    SDL_Window* native = theWindow.native;
+    SDL_Window* native = nativeOnDisplay(&theWindow);
     if (!native) return;
     if (SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN) {
         SDL_SetWindowFullscreen(native, 0);
@@ -130,8 +130,9 @@ int32_t platformChangeDisplayMode(const DisplayMode* mode, uint32_t flags)
         // Restore the stored mode: SDL gives the desktop mode back when the
         // window leaves full-screen.
         fullscreenMode.inForce = 0;
-        if (theWindow.native && (SDL_GetWindowFlags(theWindow.native) & SDL_WINDOW_FULLSCREEN)) {
-            SDL_SetWindowFullscreen(theWindow.native, 0);
+        SDL_Window* native = nativeOnDisplay(&theWindow);
+        if (native && (SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN)) {
+            SDL_SetWindowFullscreen(native, 0);
         }
         return dispChangeSuccessful;
     }
@@ -141,6 +142,7 @@ int32_t platformChangeDisplayMode(const DisplayMode* mode, uint32_t flags)
     int sdlCount = SDL_GetNumDisplayModes(0);
     int sdlIndex = listed < sdlCount ? listed : -1;
     fullscreenMode = {1, static_cast<int>(mode->width), static_cast<int>(mode->height), sdlIndex};
-    if (theWindow.native && !applyFullscreen(theWindow.native)) return dispChangeFailed;
+    SDL_Window* native = nativeOnDisplay(&theWindow);
+    if (native && !applyFullscreen(native)) return dispChangeFailed;
     return dispChangeSuccessful;
 }

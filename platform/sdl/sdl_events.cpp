@@ -133,12 +133,26 @@ void postButton(const SDL_MouseButtonEvent& event)
     post(message, 0, pointParam(event.x, event.y));
 }
 
-// A minimised or unmapped window is offered no paint until it comes back.
+// What the desktop tells of the window: whether it has the keyboard focus,
+// is minimised or unmapped. Every reader of these facts asks here. A new
+// window counts as away only once the focus was given and taken again: a
+// Wayland compositor shows (and then focuses) a window only once it has
+// drawn, and a bare X server may never give it the focus at all.
+enum class Focus { notYetGiven, held, lost };
 struct Visibility {
+    Focus focus;
     int minimized;
     int unmapped;
+    int exposePaintOwed;  // uncovered while away: one paint shows the last picture again
 };
 Visibility visibility;
+
+void noteFocus(bool focused)
+{
+    bool held = visibility.focus == Focus::held;
+    visibility.focus = focused ? Focus::held : Focus::lost;
+    if (held != focused) cursorHoldPointer(focused);
+}
 
 void noteWindowEvent(const SDL_WindowEvent& event)
 {
@@ -153,9 +167,12 @@ void noteWindowEvent(const SDL_WindowEvent& event)
     case SDL_WINDOWEVENT_RESTORED: visibility.minimized = 0; break;
     case SDL_WINDOWEVENT_HIDDEN: visibility.unmapped = 1; break;
     case SDL_WINDOWEVENT_SHOWN: visibility.unmapped = 0; break;
-    case SDL_WINDOWEVENT_EXPOSED: presentationExposed(); break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: cursorHoldPointer(true); break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: cursorHoldPointer(false); break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        presentationExposed();
+        visibility.exposePaintOwed = 1;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: noteFocus(true); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: noteFocus(false); break;
     default: break;
     }
 }
@@ -200,10 +217,6 @@ void pumpEvents()
         translateEvent(event);
     }
     gamepadsTick();
-    // A lost display took the native window with it. Forgotten, it keeps
-    // the calls of the close sequence that would ask SDL about it (leaving
-    // full-screen, making no context current) off the dead connection.
-    if (displayLost()) theWindow.native = nullptr;
     tellClockWhetherSeen();
 }
 
@@ -212,18 +225,34 @@ void pumpEvents()
 // is seen at the end of a slice at the latest.
 constexpr int idleWaitMs = 100;
 
-// A shown window is never validated, so it has a paint waiting whenever it
-// can be seen and its native window still exists.
-bool paintOffered()
+bool onScreen()
 {
     return theWindow.alive && theWindow.shown && !nativeWindowLost() && !visibility.minimized && !visibility.unmapped;
 }
 
-// The millisecond clock stands while a shown window is offered no paint
+// The player is with SKAVO while its shown window is on the screen and has
+// not lost the keyboard focus. Away, the clock stands and nothing is drawn, on
+// every desktop and in a window alike: a window the player left for
+// another stays in sight on many desktops, and drawing on behind it would
+// take the machine from what the player turned to.
+bool playerAway()
+{
+    return !onScreen() || visibility.focus == Focus::lost;
+}
+
+// A shown window is never validated, so it has a paint waiting whenever the
+// player is with it. Away, an uncovered window gets one paint, which the
+// standing clock makes the last picture again.
+bool paintOffered()
+{
+    return onScreen() && (visibility.focus != Focus::lost || visibility.exposePaintOwed);
+}
+
+// The millisecond clock stands while a shown window is away
 // (sdl_paint_clock.cpp).
 void tellClockWhetherSeen()
 {
-    noteWindowSeen(!(theWindow.alive && theWindow.shown) || paintOffered());
+    noteWindowSeen(!(theWindow.alive && theWindow.shown) || !playerAway());
 }
 
 bool messageWaiting()
@@ -278,6 +307,7 @@ int platformGetMessage(PlatformMessage* message)
         int64_t dueUs = paintDueInUs();
         if (dueUs == 0) {
             notePaintBegins();
+            visibility.exposePaintOwed = 0;
             *message = {&theWindow, msgPaint, 0, 0};
             return 1;
         }
@@ -315,7 +345,13 @@ intptr_t platformSendMessage(WindowHandle window, uint32_t message, uintptr_t wP
     return deliver(message, wParam, lParam);
 }
 
+bool windowHasFocus()
+{
+    return visibility.focus == Focus::held;
+}
+
 void resetVisibility()
 {
+    noteFocus(false);
     visibility = Visibility{};
 }

@@ -269,7 +269,7 @@ void gamepadsTick()
     int64_t nowUs = seenMicroseconds();
     // Like the keyboard's, a pad's repeats and motion go only to a window
     // that has the focus: the desktop's pointer is not moved meanwhile.
-    if (!theWindow.native || SDL_GetKeyboardFocus() != theWindow.native) {
+    if (!windowHasFocus()) {
         look.sinceUs = nowUs;
         return;
     }

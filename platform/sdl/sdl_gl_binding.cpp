@@ -77,26 +77,28 @@ int platformSetPixelFormat(DeviceContext dc, int format, const PixelFormatReques
 
 RenderContext platformCreateContext(DeviceContext dc)
 {
-    if (!dc || !dc->window->native || theRenderContext.gl) return nullptr;
-    SDL_GLContext gl = SDL_GL_CreateContext(dc->window->native);
+    SDL_Window* native = dc ? nativeOnDisplay(dc->window) : nullptr;
+    if (!native || theRenderContext.gl) return nullptr;
+    SDL_GLContext gl = SDL_GL_CreateContext(native);
     if (!gl) return nullptr;
     // SDL makes a new context current; making current is a step of its own.
-    SDL_GL_MakeCurrent(dc->window->native, nullptr);
+    SDL_GL_MakeCurrent(native, nullptr);
     theRenderContext.gl = gl;
     return &theRenderContext;
 }
 
 int platformMakeCurrent(DeviceContext dc, RenderContext rc)
 {
-    if (!dc || !dc->window->native) return 0;
-    if (SDL_GL_MakeCurrent(dc->window->native, rc ? rc->gl : nullptr) != 0) return 0;
+    SDL_Window* native = dc ? nativeOnDisplay(dc->window) : nullptr;
+    if (!native) return 0;
+    if (SDL_GL_MakeCurrent(native, rc ? rc->gl : nullptr) != 0) return 0;
     if (!rc) {
         presentationEnd();
         return 1;
     }
     // Frames run back to back: no wait for the display's refresh.
     SDL_GL_SetSwapInterval(0);
-    presentationStart(dc->window->native, dc->window->desc.width, dc->window->desc.height);
+    presentationStart(native, dc->window->desc.width, dc->window->desc.height);
     return 1;
 }
 
@@ -111,8 +113,9 @@ int platformDeleteContext(RenderContext rc)
 
 int platformSwapBuffers(DeviceContext dc)
 {
-    if (!dc || !dc->window->native) return 0;
-    if (!presentationCopy()) SDL_GL_SwapWindow(dc->window->native);
+    SDL_Window* native = dc ? nativeOnDisplay(dc->window) : nullptr;
+    if (!native) return 0;
+    if (!presentationCopy()) SDL_GL_SwapWindow(native);
     presentationFollowWindow();
     return 1;
 }

@@ -27,6 +27,10 @@ namespace {
 
 enum class Target { window, framebuffer, viewport };
 
+// The off-screen framebuffer, in one word: whether the driver offers
+// framebuffer objects at all, and whether ours is made or could not be.
+enum class Offscreen { notOffered, notMade, made, failed };
+
 struct FramebufferCalls {
     PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
     PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers;
@@ -45,9 +49,9 @@ struct Presentation {
     int width;  // the program's drawable
     int height;
     int started;
-    int framebuffersOffered;
+    Offscreen offscreen;
     FramebufferCalls gl;
-    GLuint framebuffer;  // 0 until first needed
+    GLuint framebuffer;  // 0 until made
     GLuint renderbuffers[2];  // colour, depth and stencil
     int outputWidth;  // the window's drawable
     int outputHeight;
@@ -116,11 +120,14 @@ bool makeFramebuffer()
     p.gl.bindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(renderbufferBefore));
     bool complete = p.gl.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     p.gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (complete) return true;
+    if (complete) {
+        p.offscreen = Offscreen::made;
+        return true;
+    }
     p.gl.deleteFramebuffers(1, &p.framebuffer);
     p.gl.deleteRenderbuffers(2, p.renderbuffers);
     p.framebuffer = 0;
-    p.framebuffersOffered = 0;
+    p.offscreen = Offscreen::failed;
     return false;
 }
 
@@ -217,9 +224,9 @@ void presentationStart(SDL_Window* window, int width, int height)
     presentation.width = width;
     presentation.height = height;
     presentation.started = 1;
-    presentation.framebuffersOffered = loadFramebufferCalls(&presentation.gl) ? 1 : 0;
-    presentation.softwareCopy =
-        presentation.framebuffersOffered && softwareCopyAllowed && softwareRenderer() && x11CopyAvailable(window);
+    bool offered = loadFramebufferCalls(&presentation.gl);
+    presentation.offscreen = offered ? Offscreen::notMade : Offscreen::notOffered;
+    presentation.softwareCopy = offered && softwareCopyAllowed && softwareRenderer() && x11CopyAvailable(window);
     int outputWidth = 0, outputHeight = 0;
     SDL_GL_GetDrawableSize(window, &outputWidth, &outputHeight);
     // What a drawable of the program's size starts with; the first
@@ -236,7 +243,7 @@ void presentationFollowWindow()
     Target wanted = Target::window;
     if (p.outputWidth != p.width || p.outputHeight != p.height) {
         p.picture = fitPicture(p.outputWidth, p.outputHeight, p.width, p.height);
-        bool framebuffer = p.framebuffersOffered && (p.framebuffer != 0 || makeFramebuffer());
+        bool framebuffer = p.offscreen == Offscreen::made || (p.offscreen == Offscreen::notMade && makeFramebuffer());
         wanted = framebuffer ? Target::framebuffer : Target::viewport;
         if (framebuffer && p.softwareCopy &&
             !x11CopyResize(p.outputWidth, p.outputHeight, p.picture.x, p.picture.y, p.picture.width,

@@ -109,6 +109,11 @@ SDL_Window* makeNativeWindow(const GlFormat& format)
     return native;
 }
 
+SDL_Window* nativeOnDisplay(const PlatformWindow* window)
+{
+    return window && !displayLost() ? window->native : nullptr;
+}
+
 InstanceHandle platformInstance()
 {
     return &theInstance;
@@ -143,7 +148,7 @@ void platformShowWindow(WindowHandle window, int)
 {
     if (!window || !window->alive) return;
     window->shown = 1;
-    if (window->native) SDL_ShowWindow(window->native);
+    if (SDL_Window* native = nativeOnDisplay(window)) SDL_ShowWindow(native);
 }
 
 void platformUpdateWindow(WindowHandle window)
@@ -155,21 +160,21 @@ void platformUpdateWindow(WindowHandle window)
 
 void platformSetFocus(WindowHandle window)
 {
-    if (!window || !window->native) return;
+    SDL_Window* native = nativeOnDisplay(window);
+    if (!native) return;
     // Without a window manager nobody else gives the window the keyboard.
-    SDL_RaiseWindow(window->native);
-    SDL_SetWindowInputFocus(window->native);
+    SDL_RaiseWindow(native);
+    SDL_SetWindowInputFocus(native);
 }
 
 void platformDestroyWindow(WindowHandle window)
 {
     if (!window || !window->alive) return;
+    resetVisibility();  // lets go of the pointer too
     if (window->native) {
-        cursorHoldPointer(false);
         x11WatchWindow(nullptr);
         // SDL would wait for a lost display to report the window unmapped.
         if (!displayLost()) SDL_DestroyWindow(window->native);
     }
     *window = PlatformWindow{};
-    resetVisibility();
 }

@@ -39,12 +39,6 @@ check_running_in_window() {
     echo "$label: mode $(current_mode), window $size, $frames frames in 2 s"
 }
 
-# alt_enter: the key as a player presses it, to the program's window.
-alt_enter() {
-    xdotool windowactivate --sync "$window" 2>/dev/null || true
-    xdotool key alt+Return
-}
-
 # escape_and_check LABEL: Escape ends the program with exit code 0 and the
 # desktop has its own mode.
 escape_and_check() {

@@ -69,6 +69,12 @@ start_window_manager() {
     xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start: $(cat "$work/openbox.log")"
 }
 
+# alt_enter: the key as a player presses it, to the program's window.
+alt_enter() {
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    xdotool key alt+Return
+}
+
 # current_mode: the mode the screen shows now, as WIDTHxHEIGHT.
 current_mode() {
     xrandr --current | awk '/\*/ { print $1; exit }'

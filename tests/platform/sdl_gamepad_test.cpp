@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
@@ -46,7 +47,12 @@ std::vector<PlatformMessage> messagesFor(std::chrono::milliseconds span)
     auto end = Clock::now() + span;
     PlatformMessage message;
     while (Clock::now() < end) {
-        if (nextMessage(&message) == 1 && message.message != msgPaint) seen.push_back(message);
+        // Away from the window no paint comes, and get-message would wait.
+        if (!platformPeekMessage()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        if (platformGetMessage(&message) == 1 && message.message != msgPaint) seen.push_back(message);
     }
     return seen;
 }

@@ -3,9 +3,17 @@
 // loss owes the window procedure one close request and ends the paints; the
 // close sequence's calls return at once and the process ends: after a lost
 // window as it ends itself, after a lost display with the exit code the
-// program stated for that (1 when it stated none). Each case runs in a child process on an Xvfb of its own (a lost display
-// ends the process), and the child reports what it saw through a pipe.
+// program stated for that (0 when it stated none), printing nothing. So on
+// every way the picture is presented: a real mode change, and the picture
+// scaled on a 1920x1080 screen (through the X server's copy, or through GL).
+// A server that cannot reach the program's shared memory (here: the program
+// in an IPC namespace of its own) gets the scaled picture another way, which
+// is said once. Each case runs in a child process on an Xvfb of its own (a
+// lost display ends the process), and the child reports what it saw through
+// a pipe.
+#include <SDL_opengl.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -24,6 +32,7 @@
 
 // After GoogleTest: Xlib's macros (None, Bool) would break its headers.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -49,14 +58,16 @@ intptr_t probeWindowProc(WindowHandle window, uint32_t message, uintptr_t, intpt
 }
 
 enum class Loss { windowDestroyed, serverKilled };
+enum class Path { realMode, serverCopy, glCopy };
 
 struct Server {
     pid_t pid;
     int display;
 };
 
-// An Xvfb on a free display number, which it names on a pipe.
-Server startServer()
+// An Xvfb with this screen on a free display number, which it names on a
+// pipe.
+Server startServer(const char* screen)
 {
     int fds[2];
     if (pipe(fds) != 0) return {-1, -1};
@@ -66,7 +77,7 @@ Server startServer()
         int quiet = open("/dev/null", O_WRONLY);
         if (quiet >= 0) dup2(quiet, STDERR_FILENO);
         std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x16", "-nolisten", "tcp",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
                "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -101,8 +112,28 @@ bool destroyProbeWindow()
     return found;
 }
 
+// The colour the child clears its picture to, and what the screen shows,
+// as 0xRRGGBB. Without a window manager the X window stays 800x600 at the
+// screen's top left while SDL takes it for a full-screen one, and the
+// picture is scaled for 1920x1080 into it: (2, 300) lies in the left bar,
+// (400, 300) in the picture.
+constexpr float pictureColour[3] = {0.0f, 1.0f, 0.0f};
+
+unsigned long shownAt(Display* display, int x, int y)
+{
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0xFFFFFFFF;
+    XColor colour = {};
+    colour.pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    XQueryColor(display, DefaultColormap(display, 0), &colour);
+    return (colour.red >> 8) << 16 | (colour.green >> 8) << 8 | colour.blue >> 8;
+}
+
 // What the child saw, written as one line: -1 for a step it never reached.
 struct Report {
+    unsigned long middle;  // the screen's colour at (400, 300), once drawn
+    unsigned long edge;    // and at (2, 300)
     int paintsBeforeLoss;
     int closeAfterMs;      // from the loss to the close request
     int waitingAfterClose; // whether anything (a paint, a second close) waited after it
@@ -113,9 +144,11 @@ struct Report {
 // In the child: draws until a few frames are shown, loses the window as
 // told, takes messages as the shell's loop does until the close request,
 // runs the close sequence's platform calls and takes the quit message.
-Report runChild(Loss loss, pid_t server)
+Report runChild(Loss loss, Path path, pid_t server)
 {
-    Report report = {-1, -1, -1, -1, -1};
+    Report report = {0, 0, -1, -1, -1, -1, -1};
+    if (path != Path::realMode) pretendDesktopCannotSwitchModes();
+    if (path == Path::glCopy) presentationAllowSoftwareCopy(false);
     WindowClassDesc windowClass = {};
     windowClass.windowProc = probeWindowProc;
     windowClass.instance = platformInstance();
@@ -125,16 +158,25 @@ Report runChild(Loss loss, pid_t server)
     WindowDesc desc = {0, "probe", "probe", wsPopup | wsMaximize, 0, 0, 800, 600};
     DisplayMode mode = {dmBitsPerPel | dmPelsWidth | dmPelsHeight, 16, 800, 600, 0};
     if (!platformRegisterClass(&windowClass)) return report;
-    if (platformChangeDisplayMode(&mode, cdsFullscreen) != dispChangeSuccessful) return report;
+    if (path == Path::realMode && platformChangeDisplayMode(&mode, cdsFullscreen) != dispChangeSuccessful) return report;
     WindowHandle window = platformCreateWindow(&desc);
     if (!window || !renderContext) return report;
     platformShowWindow(window, swShowDefault);
     PlatformMessage message;
     int paints = 0;
     while (paints < 5 && platformGetMessage(&message)) {
-        if (message.message == msgPaint) paints += platformSwapBuffers(deviceContext);
+        if (message.message != msgPaint) continue;
+        glClearColor(pictureColour[0], pictureColour[1], pictureColour[2], 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        paints += platformSwapBuffers(deviceContext);
     }
     report.paintsBeforeLoss = paints;
+    if (Display* look = XOpenDisplay(nullptr)) {
+        XSync(look, False);
+        report.middle = shownAt(look, 400, 300);
+        report.edge = shownAt(look, 2, 300);
+        XCloseDisplay(look);
+    }
     Clock::time_point lost = Clock::now();
     if (loss == Loss::serverKilled) kill(server, SIGTERM);
     if (loss == Loss::windowDestroyed && !destroyProbeWindow()) return report;
@@ -163,16 +205,11 @@ Report runChild(Loss loss, pid_t server)
     return report;
 }
 
-struct Outcome {
-    Report report;
-    int exited;  // the child ended by itself
-    int exitCode;
-    int exitAfterMs;  // from its report to its end
-};
-
 struct LossCase {
     const char* name;
     Loss loss;
+    Path path;
+    bool ipcApart;       // the child's shared memory is out of the server's reach
     int statedExitCode;  // what the child says a lost display means; -1 for nothing
     int exitCode;        // what it ends with
 };
@@ -182,11 +219,19 @@ void PrintTo(const LossCase& lossCase, std::ostream* out)
     *out << lossCase.name;
 }
 
+struct Outcome {
+    Report report;
+    int exited;  // the child ended by itself
+    int exitCode;
+    int exitAfterMs;  // from its report to its end
+    std::string printed;  // the child's standard error
+};
+
 // Runs the case in a child process, which gets 20 s in all.
 Outcome runCase(const LossCase& lossCase)
 {
-    Outcome outcome = {{-1, -1, -1, -1, -1}, 0, -1, -1};
-    Server server = startServer();
+    Outcome outcome = {{0, 0, -1, -1, -1, -1, -1}, 0, -1, -1, {}};
+    Server server = startServer(lossCase.path == Path::realMode ? "800x600x16" : "1920x1080x24");
     if (server.display < 0) {
         ADD_FAILURE() << "no Xvfb of our own";
         if (server.pid > 0) kill(server.pid, SIGTERM);
@@ -195,12 +240,18 @@ Outcome runCase(const LossCase& lossCase)
     setenv("DISPLAY", (":" + std::to_string(server.display)).c_str(), 1);
     int fds[2];
     if (pipe(fds) != 0) return outcome;
+    std::FILE* printedFile = std::tmpfile();
+    if (!printedFile) return outcome;
+    int printed = fileno(printedFile);
     pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
         alarm(20);
+        dup2(printed, STDERR_FILENO);
+        // As root, or in a user namespace of its own where that is allowed.
+        if (lossCase.ipcApart && unshare(CLONE_NEWIPC) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWIPC) != 0) _exit(3);
         if (lossCase.statedExitCode >= 0) exitCodeWhenDisplayLost(lossCase.statedExitCode);
-        Report report = runChild(lossCase.loss, server.pid);
+        Report report = runChild(lossCase.loss, lossCase.path, server.pid);
         if (write(fds[1], &report, sizeof report) != sizeof report) _exit(2);
         close(fds[1]);
         std::exit(0);  // an ordinary end: the process's own atexit handlers run
@@ -214,6 +265,10 @@ Outcome runCase(const LossCase& lossCase)
     outcome.exitAfterMs = static_cast<int>(millisecondsSince(reported));
     outcome.exited = got == sizeof outcome.report && WIFEXITED(status);
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    char text[4096];
+    ssize_t length = pread(printed, text, sizeof text, 0);
+    if (length > 0) outcome.printed.assign(text, static_cast<size_t>(length));
+    std::fclose(printedFile);
     kill(server.pid, SIGTERM);
     waitpid(server.pid, nullptr, 0);
     return outcome;
@@ -223,7 +278,8 @@ class SdlLostNative : public testing::TestWithParam<LossCase> {};
 
 TEST_P(SdlLostNative, OneCloseThenNothingWaitsAndTheProcessEndsWithItsExitCode)
 {
-    Outcome outcome = runCase(GetParam());
+    const LossCase& lossCase = GetParam();
+    Outcome outcome = runCase(lossCase);
     const Report& report = outcome.report;
     std::printf("%s: close %d ms after the loss, close calls %d ms, exit %d ms after the report\n", GetParam().name,
                 report.closeAfterMs, report.closeCallsMs, outcome.exitAfterMs);
@@ -237,15 +293,31 @@ TEST_P(SdlLostNative, OneCloseThenNothingWaitsAndTheProcessEndsWithItsExitCode)
     EXPECT_EQ(report.quit, 1) << "the quit message did not end get-message";
     EXPECT_EQ(outcome.exitCode, GetParam().exitCode);
     EXPECT_LT(outcome.exitAfterMs, 5000);
+    // The picture as drawn, scaled with black bars beside it.
+    EXPECT_EQ(report.middle, 0x00FF00ul) << std::hex << "the picture shows 0x" << report.middle;
+    if (lossCase.path != Path::realMode) {
+        EXPECT_EQ(report.edge, 0ul) << std::hex << "the bar shows 0x" << report.edge;
+    }
+    const std::string said =
+        lossCase.ipcApart ? "SKAVO: the X server cannot use shared memory; the picture goes through the connection\n" : "";
+    EXPECT_EQ(outcome.printed, said);
 }
 
-// The child ends itself with exit code 0; a lost display ends it first.
-INSTANTIATE_TEST_SUITE_P(Losses, SdlLostNative,
-                         testing::Values(LossCase{"WindowDestroyed", Loss::windowDestroyed, 0, 0},
-                                         LossCase{"WindowDestroyedNothingStated", Loss::windowDestroyed, -1, 0},
-                                         LossCase{"ServerKilled", Loss::serverKilled, 0, 0},
-                                         LossCase{"ServerKilledNothingStated", Loss::serverKilled, -1, 0},
-                                         LossCase{"ServerKilledToolStated3", Loss::serverKilled, 3, 3}),
-                         [](const testing::TestParamInfo<LossCase>& info) { return info.param.name; });
+// The child ends itself with exit code 0; a lost display ends it first,
+// with the code the child stated for that.
+INSTANTIATE_TEST_SUITE_P(
+    Losses, SdlLostNative,
+    testing::Values(LossCase{"WindowDestroyed", Loss::windowDestroyed, Path::realMode, false, 0, 0},
+                    LossCase{"WindowDestroyedNothingStated", Loss::windowDestroyed, Path::realMode, false, -1, 0},
+                    LossCase{"ServerKilled", Loss::serverKilled, Path::realMode, false, 0, 0},
+                    LossCase{"ServerKilledNothingStated", Loss::serverKilled, Path::realMode, false, -1, 0},
+                    LossCase{"ServerKilledToolStated3", Loss::serverKilled, Path::realMode, false, 3, 3},
+                    LossCase{"WindowDestroyedUnderTheServersCopy", Loss::windowDestroyed, Path::serverCopy, false, 0, 0},
+                    LossCase{"ServerKilledUnderTheServersCopy", Loss::serverKilled, Path::serverCopy, false, 0, 0},
+                    LossCase{"WindowDestroyedUnderTheGlCopy", Loss::windowDestroyed, Path::glCopy, false, 0, 0},
+                    LossCase{"ServerKilledUnderTheGlCopy", Loss::serverKilled, Path::glCopy, false, 0, 0},
+                    LossCase{"SharedMemoryRefusedThenWindowDestroyed", Loss::windowDestroyed, Path::serverCopy, true, 0, 0},
+                    LossCase{"SharedMemoryRefusedThenServerKilled", Loss::serverKilled, Path::serverCopy, true, 0, 0}),
+    [](const testing::TestParamInfo<LossCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -425,31 +425,60 @@ TEST_F(SdlPlatform, AMinimisedWindowIsOfferedNoPaintAndTheWaitSleeps)
     EXPECT_EQ(seen[0].message, msgKeyUp);
 }
 
-// The millisecond clock stands while the window is minimised or unmapped
-// and runs on from where it stood when it is back: half a second away reads
-// as the few milliseconds around it. A stall while the window can be seen
-// counts in full.
-TEST_F(SdlPlatform, TheClockStandsWhileTheWindowCannotBeSeen)
+// The ways of being away from the window, each with its way back.
+struct Absence {
+    const char* name;
+    uint8_t leave;
+    uint8_t back;
+};
+const Absence absences[] = {
+    {"minimised", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+    {"unmapped", SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN},
+    {"another window has the focus", SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+};
+
+// The millisecond clock stands while the player is away from the window
+// and runs on from where it stood when the player is back: half a second
+// away reads as the few milliseconds around it. A stall while the window
+// can be seen counts in full.
+TEST_F(SdlPlatform, TheClockStandsWhileThePlayerIsAway)
 {
-    const uint8_t absences[][2] = {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
-                                   {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}};
-    for (const auto& absence : absences) {
-        SCOPED_TRACE(absence[0] == SDL_WINDOWEVENT_MINIMIZED ? "minimised" : "unmapped");
+    for (const Absence& absence : absences) {
+        SCOPED_TRACE(absence.name);
         uint32_t before = platformMilliseconds();
-        pushWindowEvent(absence[0]);
+        pushWindowEvent(absence.leave);
         EXPECT_EQ(platformPeekMessage(), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        EXPECT_EQ(platformPeekMessage(), 0);
+        EXPECT_EQ(platformPeekMessage(), 0) << "a paint was offered while away";
         uint32_t away = platformMilliseconds();
-        pushWindowEvent(absence[1]);
+        pushWindowEvent(absence.back);
         messagesBeforePaint();
         uint32_t back = platformMilliseconds();
-        EXPECT_LT(away - before, 100u) << "the clock ran while the window could not be seen";
-        EXPECT_LT(back - before, 100u) << "the clock ran while the window could not be seen";
+        EXPECT_LT(away - before, 100u) << "the clock ran while the player was away";
+        EXPECT_LT(back - before, 100u) << "the clock ran while the player was away";
 
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_GE(platformMilliseconds() - back, 300u) << "a stall while seen must count in full";
     }
+}
+
+// Away with the window in sight (another window has the focus), an
+// uncovering gets one paint, so that the window shows its last picture
+// again, and the clock still stands; then nothing until the player is back.
+TEST_F(SdlPlatform, AnUncoveredWindowAwayGetsOnePaintAndTheClockStands)
+{
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_EQ(platformPeekMessage(), 0);
+    uint32_t before = platformMilliseconds();
+    pushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    PlatformMessage message;
+    ASSERT_EQ(nextMessage(&message), 1);
+    EXPECT_EQ(message.message, msgPaint);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(platformPeekMessage(), 0) << "more than one paint for one uncovering";
+    EXPECT_LT(platformMilliseconds() - before, 50u) << "the clock ran while the player was away";
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    messagesBeforePaint();
 }
 
 }  // namespace

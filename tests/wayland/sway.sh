@@ -76,14 +76,19 @@ if [ "$kind" = xwayland ]; then
 fi
 start_session_program "${session[@]}"
 
+# wait_for_session_window: until sway shows a window titled SKAVO.
+wait_for_session_window() {
+    for _ in $(seq $((300 * slowdown))); do
+        in_session swaymsg -t get_tree | grep -q '"name": "SKAVO"' && return
+        program_alive
+        sleep 0.1
+    done
+    fail "no window titled SKAVO within $((30 * slowdown)) s"
+}
+
 # The window, then a drawn frame; a second later the frame is no longer the
 # first one, whose start-up light colours are brighter.
-for _ in $(seq $((300 * slowdown))); do
-    in_session swaymsg -t get_tree | grep -q '"name": "SKAVO"' && break
-    program_alive
-    sleep 0.1
-done
-in_session swaymsg -t get_tree | grep -q '"name": "SKAVO"' || fail "no window titled SKAVO within $((30 * slowdown)) s"
+wait_for_session_window
 for _ in $(seq $((300 * slowdown))); do
     shoot start
     [ "$(colours "$out/start.png")" -ge 64 ] && break
@@ -125,4 +130,27 @@ mode=$(output_mode)
 sleep 0.5
 shoot after
 check_same_desktop "$out/before.png" "$out/after.png" "$label"
+
+# The compositor killed under SKAVO, as when it crashes (Xwayland goes with
+# it): SKAVO ends within a moment with exit code 0, printing nothing.
+start_session_program "${session[@]}"
+wait_for_session_window
+sleep 1
+compositor=$(ps -u "$session_user" -o pid=,comm= | awk '$2 == "sway" { print $1 }')
+[ -n "$compositor" ] || fail "no sway process to kill"
+kill -KILL $compositor
+for _ in $(seq $((100 * slowdown))); do
+    kill -0 "$program" 2>/dev/null || break
+    sleep 0.05
+done
+if kill -0 "$program" 2>/dev/null; then
+    problem "$label: the program was still running 5 s after the compositor was killed"
+else
+    wait "$program"
+    status=$?
+    program=""
+    echo "$label: the compositor killed: exit code $status"
+    [ "$status" -eq 0 ] || problem "$label: exit code $status after the compositor was killed"
+    [ ! -s "$work/stderr" ] || problem "$label: the program printed after the compositor was killed: $(head -n 5 "$work/stderr")"
+fi
 finish

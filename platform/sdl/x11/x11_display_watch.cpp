@@ -1,4 +1,5 @@
 #include "platform/sdl/x11/x11_display_watch.h"
+#include "platform/sdl/x11/x11_picture_copy.h"
 
 #include "platform/sdl/sdl_platform.h"
 
@@ -64,6 +65,13 @@ void endWithoutDisplay()
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -94,9 +102,17 @@ bool aboutMissingWindow(const XErrorEvent* error)
 
 // Above SDL's handler while the program runs: SDL's handler gives the
 // display mode back from inside Xlib's error path, which hangs the process.
+// Errors about the window's loss, or about the picture copy's resources,
+// which the copy answers itself.
+bool absorbed(const XErrorEvent* error)
+{
+    return aboutMissingWindow(error) ||
+           x11CopyTakesError(error->display, error->resourceid, error->request_code, error->minor_code);
+}
+
 int aboveSdl(Display* display, XErrorEvent* error)
 {
-    if (aboutMissingWindow(error)) return 0;
+    if (absorbed(error)) return 0;
     return watch.sdlHandler ? watch.sdlHandler(display, error) : 0;
 }
 
@@ -105,7 +121,7 @@ int aboveSdl(Display* display, XErrorEvent* error)
 // only then.
 int belowSdl(Display* display, XErrorEvent* error)
 {
-    if (aboutMissingWindow(error)) return 0;
+    if (absorbed(error)) return 0;
     return watch.beforeSdl ? watch.beforeSdl(display, error) : 0;
 }
 
@@ -162,18 +178,71 @@ void x11NoteSystemEvent(const SDL_SysWMmsg* message)
     if (event.type == DestroyNotify && event.xdestroywindow.window == watch.window) loss.window = 1;
 }
 
+namespace {
+
+// A server refuses a new connection while it lives (its client limit,
+// authority the new one lacks): whether anything still listens where
+// DISPLAY points tells that from a server that is gone.
+bool serverListens()
+{
+    const char* name = std::getenv("DISPLAY");
+    const char* colon = name ? std::strrchr(name, ':') : nullptr;
+    if (!colon) return false;
+    std::string host(name, static_cast<size_t>(colon - name));
+    if (host.rfind("unix/", 0) == 0) host.erase(0, 5);
+    int number = std::atoi(colon + 1);
+    if (host.empty() || host == "unix") {
+        const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+        for (int abstract = 1; abstract >= 0; --abstract) {  // Xlib's own order
+            sockaddr_un address = {};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path + abstract, path.c_str(), path.size());
+            socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + abstract + path.size());
+            int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd < 0) return false;
+            bool answered = connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0;
+            close(fd);
+            if (answered) return true;
+        }
+        return false;
+    }
+    if (host.rfind("tcp/", 0) == 0) host.erase(0, 4);
+    addrinfo hints = {};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(6000 + number).c_str(), &hints, &found) != 0) return false;
+    bool answered = false;
+    for (addrinfo* at = found; at && !answered; at = at->ai_next) {
+        int fd = socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC, at->ai_protocol);
+        if (fd < 0) continue;
+        answered = connect(fd, at->ai_addr, at->ai_addrlen) == 0;
+        close(fd);
+    }
+    freeaddrinfo(found);
+    return answered;
+}
+
+}  // namespace
+
 bool x11ServerGone()
 {
     if (loss.display) return true;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "x11") != 0) return false;
-    Display* probe = XOpenDisplay(nullptr);
-    if (!probe) {
-        loss.display = 1;
-        return true;
+    // Once a window was made, the connection SDL has tells: a round trip
+    // on a dead one comes to connectionBroken.
+    if (watch.display) {
+        XSync(watch.display, False);
+        return loss.display != 0;
     }
-    XCloseDisplay(probe);
-    return false;
+    Display* probe = XOpenDisplay(nullptr);
+    if (probe) {
+        XCloseDisplay(probe);
+        return false;
+    }
+    if (serverListens()) return false;
+    loss.display = 1;
+    return true;
 }
 
 void x11ExitBegins()

@@ -3,12 +3,16 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/Xproto.h>
+#include <X11/extensions/shmproto.h>
 #include <X11/extensions/Xrender.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -19,16 +23,20 @@ namespace {
 // into a pixmap; the server scales it from there into the window (X
 // rendering with a transform, nearest pixel), in its own process while the
 // next frame is drawn. Sending the scaled picture instead would mean
-// writing and copying three times as many pixels in ours.
+// writing and copying three times as many pixels in ours. A server that
+// cannot reach our shared memory (another machine, or a sandbox with IPC
+// of its own) gets the picture through the connection instead: measured,
+// that costs a fraction of what scaling with GL on a software renderer does.
 struct PictureCopy {
     Display* display;
     Window window;
     Visual* visual;
     int depth;
     GC gc;
-    XImage* image;  // picture-sized, in shared memory; GL reads into it
+    XImage* image;  // picture-sized, in shared memory or in `plain`; GL reads into it
     XShmSegmentInfo segment;
     int attached;
+    uint32_t* plain;  // the picture's pixels when the server cannot share memory
     Pixmap pixmap;
     Picture source;  // the pixmap, with the scaling transform
     Picture target;  // the window
@@ -38,6 +46,28 @@ struct PictureCopy {
     int barsOwed;  // the bars are filled again at the next present
 };
 PictureCopy copy;
+
+// Errors the server reports about the copy's own resources are the copy's
+// business, not the program's end: the server frees the window's Picture
+// with the window, and one that cannot map our shared memory refuses it
+// only at the next round trip. Kept apart from the copy's record because
+// such reports come after the resources are freed, and because a refusal
+// holds for the whole run.
+struct CopyErrors {
+    Display* display;
+    int shmOpcode;
+    XID owned[16];  // the latest resources the copy made, freed ones too
+    int nextOwned;
+    int shmRefused;
+    int refusalTold;
+};
+CopyErrors errors;
+
+void own(XID id)
+{
+    errors.owned[errors.nextOwned] = id;
+    errors.nextOwned = (errors.nextOwned + 1) % static_cast<int>(sizeof errors.owned / sizeof errors.owned[0]);
+}
 
 // Nothing here waits for the server, which may be gone: the requests go
 // out with the next one, or with the connection.
@@ -60,17 +90,21 @@ void freeImage()
         shmdt(copy.segment.shmaddr);
         copy.segment.shmaddr = nullptr;
     }
+    std::free(copy.plain);
+    copy.plain = nullptr;
 }
 
-bool makeImage(int width, int height)
+// GL writes its rows packed, 4 bytes a pixel.
+bool packedRows(const XImage* image, int width)
+{
+    return image && image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->bytes_per_line == 4 * width;
+}
+
+bool makeSharedImage(int width, int height)
 {
     copy.image = XShmCreateImage(copy.display, copy.visual, static_cast<unsigned>(copy.depth), ZPixmap, nullptr,
                                  &copy.segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    // GL writes its rows packed, 4 bytes a pixel.
-    if (!copy.image || copy.image->bits_per_pixel != 32 || copy.image->byte_order != LSBFirst ||
-        copy.image->bytes_per_line != 4 * width) {
-        return false;
-    }
+    if (!packedRows(copy.image, width)) return false;
     size_t bytes = static_cast<size_t>(copy.image->bytes_per_line) * height;
     copy.segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (copy.segment.shmid < 0) return false;
@@ -84,8 +118,37 @@ bool makeImage(int width, int height)
     copy.segment.readOnly = True;
     if (!XShmAttach(copy.display, &copy.segment)) return false;
     copy.attached = 1;
+    own(copy.segment.shmseg);
+    // A refusal comes back as an error, which the round trip brings.
     XSync(copy.display, False);
-    return true;
+    return !errors.shmRefused;
+}
+
+bool makePlainImage(int width, int height)
+{
+    size_t bytes = static_cast<size_t>(width) * height * 4;
+    copy.plain = static_cast<uint32_t*>(std::malloc(bytes));
+    if (!copy.plain) return false;
+    copy.image = XCreateImage(copy.display, copy.visual, static_cast<unsigned>(copy.depth), ZPixmap, 0,
+                              reinterpret_cast<char*>(copy.plain), static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), 32, 4 * width);
+    return packedRows(copy.image, width);
+}
+
+bool makeImage(int width, int height)
+{
+    if (!errors.shmRefused) {
+        if (makeSharedImage(width, height)) return true;
+        freeImage();
+        if (!errors.shmRefused) return false;
+        // The attach is not undone: the server never made the segment.
+        copy.attached = 0;
+    }
+    if (!errors.refusalTold) {
+        std::fprintf(stderr, "SKAVO: the X server cannot use shared memory; the picture goes through the connection\n");
+        errors.refusalTold = 1;
+    }
+    return makePlainImage(width, height);
 }
 
 // The window's pixel (x, y) shows the picture's pixel its centre falls on;
@@ -98,6 +161,9 @@ bool makePictures()
                                 static_cast<unsigned>(copy.pictureHeight), static_cast<unsigned>(copy.depth));
     copy.source = XRenderCreatePicture(copy.display, copy.pixmap, format, 0, nullptr);
     copy.target = XRenderCreatePicture(copy.display, copy.window, format, 0, nullptr);
+    own(copy.pixmap);
+    own(copy.source);
+    own(copy.target);
     double scaleX = static_cast<double>(copy.pictureWidth) / copy.width;
     double scaleY = static_cast<double>(copy.pictureHeight) / copy.height;
     XTransform transform = {{
@@ -148,6 +214,13 @@ bool x11CopyAvailable(SDL_Window* window)
     copy.visual = visual;
     copy.depth = attributes.depth;
     copy.gc = XCreateGC(display, copy.window, 0, nullptr);
+    if (errors.display != display) {
+        int event = 0, error = 0;
+        errors = CopyErrors{};
+        errors.display = display;
+        XQueryExtension(display, "MIT-SHM", &errors.shmOpcode, &event, &error);
+    }
+    own(XGContextFromGC(copy.gc));
     return true;
 }
 
@@ -179,7 +252,8 @@ bool x11CopyResize(int outputWidth, int outputHeight, int x, int y, int width, i
 
 // The server must have taken the last picture out of the shared memory
 // before GL writes the next one there; it had the whole frame's drawing to
-// do so.
+// do so. Without shared memory the wait keeps us from running frames ahead
+// of the server.
 uint32_t* x11CopyPicture()
 {
     if (!copy.image) return nullptr;
@@ -190,8 +264,13 @@ uint32_t* x11CopyPicture()
 void x11CopyPresent()
 {
     if (!copy.image) return;
-    XShmPutImage(copy.display, copy.pixmap, copy.gc, copy.image, 0, 0, 0, 0, static_cast<unsigned>(copy.pictureWidth),
-                 static_cast<unsigned>(copy.pictureHeight), False);
+    if (copy.plain) {
+        XPutImage(copy.display, copy.pixmap, copy.gc, copy.image, 0, 0, 0, 0, static_cast<unsigned>(copy.pictureWidth),
+                  static_cast<unsigned>(copy.pictureHeight));
+    } else {
+        XShmPutImage(copy.display, copy.pixmap, copy.gc, copy.image, 0, 0, 0, 0,
+                     static_cast<unsigned>(copy.pictureWidth), static_cast<unsigned>(copy.pictureHeight), False);
+    }
     // The bars change only when the window was sized or uncovered.
     if (copy.barsOwed) {
         fillBars();
@@ -215,6 +294,19 @@ void x11CopyEnd()
     copy = PictureCopy{};
 }
 
+bool x11CopyTakesError(const void* display, unsigned long resource, int request, int minorRequest)
+{
+    if (!errors.display || display != errors.display) return false;
+    if (errors.shmOpcode != 0 && request == errors.shmOpcode && minorRequest == X_ShmAttach) {
+        errors.shmRefused = 1;
+        return true;
+    }
+    for (XID id : errors.owned) {
+        if (id != 0 && resource == id) return true;
+    }
+    return false;
+}
+
 #else
 
 bool x11CopyAvailable(SDL_Window*)
@@ -232,5 +324,9 @@ uint32_t* x11CopyPicture()
 void x11CopyPresent() {}
 void x11CopyExposed() {}
 void x11CopyEnd() {}
+bool x11CopyTakesError(const void*, unsigned long, int, int)
+{
+    return false;
+}
 
 #endif

@@ -28,3 +28,8 @@ void x11CopyPresent();
 void x11CopyExposed();
 // Frees what the copy holds.
 void x11CopyEnd();
+// True for an error (its display, resource id, request and minor request
+// codes) that the X server reports about the copy's own resources
+// (its Pictures, pixmap, GC, shared memory), which the copy answers itself:
+// for the caller's error handler, which then ignores it.
+bool x11CopyTakesError(const void* display, unsigned long resource, int request, int minorRequest);
