@@ -16,7 +16,11 @@
 #include "tests/support/virtual_game_pad.h"
 
 // After the test framework, whose names Xlib's macros would take.
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <X11/Xlib.h>
+#endif
 
 namespace {
 
@@ -501,6 +505,21 @@ TEST_F(SdlGamepad, TheRightStickLooksAroundAtItsRate)
     }
 }
 
+// The keyboard focus given to no window, as the desktop does when the
+// player turns to something else.
+void takeTheFocusAway()
+{
+#if defined(_WIN32)
+    SetFocus(nullptr);
+#else
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XSetInputFocus(display, None, RevertToNone, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
+#endif
+}
+
 // The focus leaves the window while the right stick and A are held: the
 // cursor stays where it is and A does not repeat; back in focus, both go on.
 TEST_F(SdlGamepad, OnlyTheFocusedWindowIsMovedAndRepeated)
@@ -509,13 +528,9 @@ TEST_F(SdlGamepad, OnlyTheFocusedWindowIsMovedAndRepeated)
     setControl(pad, button(SDL_CONTROLLER_BUTTON_A), true);
     setControl(pad, axis(SDL_CONTROLLER_AXIS_RIGHTX, 1), true);
     EXPECT_EQ(keysOf(keyMessages(messagesBeforePaint()), msgKeyDown, pressBits), std::set<uintptr_t>{vkSpace});
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    XSetInputFocus(display, None, RevertToNone, CurrentTime);
-    XSync(display, False);
+    takeTheFocusAway();
     auto end = Clock::now() + std::chrono::seconds(5);
     while (SDL_GetKeyboardFocus() != nullptr && Clock::now() < end) messagesFor(std::chrono::milliseconds(20));
-    XCloseDisplay(display);
     ASSERT_EQ(SDL_GetKeyboardFocus(), nullptr) << "the window kept the focus";
     platformSetCursorPos(400, 300);
     std::vector<PlatformMessage> away = messagesFor(std::chrono::milliseconds(1000));

@@ -3,7 +3,11 @@
 // every test, as one window serves the program.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include <chrono>
 #include <cstdint>
@@ -85,6 +89,18 @@ int64_t microsecondsSince(Clock::time_point start, Clock::time_point end)
     return std::chrono::duration_cast<std::chrono::microseconds>(end - start).count();
 }
 
+#if defined(_WIN32)
+int64_t processCpuMicroseconds()
+{
+    FILETIME created, ended, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
+    // In units of 100 ns.
+    auto us = [](const FILETIME& time) {
+        return static_cast<int64_t>((uint64_t(time.dwHighDateTime) << 32 | time.dwLowDateTime) / 10);
+    };
+    return us(user) + us(kernel);
+}
+#else
 int64_t processCpuMicroseconds()
 {
     rusage usage;
@@ -92,6 +108,7 @@ int64_t processCpuMicroseconds()
     auto us = [](const timeval& time) { return static_cast<int64_t>(time.tv_sec) * 1000000 + time.tv_usec; };
     return us(usage.ru_utime) + us(usage.ru_stime);
 }
+#endif
 
 class SdlPlatform : public testing::Test {
 protected:
