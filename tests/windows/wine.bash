@@ -49,3 +49,9 @@ wine_own_desktop() {
     timeout 60 wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$1\\Explorer" /v Desktop /d "$2" /f >/dev/null &&
         timeout 60 wine reg add "HKCU\\Software\\Wine\\Explorer\\Desktops" /v "$2" /d "$3" /f >/dev/null
 }
+
+# wine_shared_desktop PROGRAM: PROGRAM back on the shared desktop.
+wine_shared_desktop() {
+    timeout 60 wine reg delete "HKCU\\Software\\Wine\\AppDefaults\\$1\\Explorer" /f >/dev/null 2>&1
+    return 0
+}
