@@ -510,7 +510,12 @@ TEST_F(SdlGamepad, TheRightStickLooksAroundAtItsRate)
 void takeTheFocusAway()
 {
 #if defined(_WIN32)
-    SetFocus(nullptr);
+    // A window of another kind comes to the front and takes the keyboard.
+    static HWND elsewhere = CreateWindowExA(0, "STATIC", "elsewhere", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100,
+                                            nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(elsewhere, nullptr);
+    SetForegroundWindow(elsewhere);
+    SetFocus(elsewhere);
 #else
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);

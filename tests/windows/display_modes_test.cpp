@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <thread>
 
 #include "platform/platform.h"
 #include "tests/platform/probe_window.h"
@@ -27,11 +28,19 @@ Size windowsScreen()
 }
 
 // Messages taken for a while: a mode change reaches SDL as window events.
+// Only what waits is taken: a minimised window is offered no paint, and
+// waiting for one would not end.
 void pumpFor(std::chrono::milliseconds span)
 {
     auto end = Clock::now() + span;
     PlatformMessage message;
-    while (Clock::now() < end) nextMessage(&message);
+    while (Clock::now() < end) {
+        if (platformPeekMessage()) {
+            platformGetMessage(&message);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
 }
 
 // Waits up to 5 s for the screen to have the size given.
