@@ -90,7 +90,8 @@ struct WindowClassDesc {
     int classExtra;
     int windowExtra;
     InstanceHandle instance;
-    const char* iconName;    // resource name; the program has none, so the default icon shows
+    const char* iconName;    // resource name: skavo.exe's icon has it (SDL shows an .exe's first
+                             // icon); elsewhere the program has none and the default shows
     int cursor;              // cursorArrow
     int background;          // colorWindow + 1
     const char* menuName;    // no such menu exists, so the window has none
@@ -209,8 +210,9 @@ int platformSwapBuffers(DeviceContext dc);
 
 // Milliseconds since the layer started that SKAVO could be seen, wrapping at
 // 2^32. The clock stands while a shown window is offered no paint
-// (minimised, unmapped, lost) and from the last reading before a stop of the
-// process (SIGSTOP, SIGTSTP) to the continue, and runs on from where it
-// stood: the first frame back gets an ordinary delta. Any other pause counts
-// in full. Only the program's one thread may read it.
+// (minimised, unmapped, lost) and, on POSIX systems, from the last reading
+// before a stop of the process (SIGSTOP, SIGTSTP) to the continue, and runs
+// on from where it stood: the first frame back gets an ordinary delta.
+// Windows has no stop and continue signals. Any other pause counts in full.
+// Only the program's one thread may read it.
 uint32_t platformMilliseconds();

@@ -15,9 +15,27 @@ DisplayMode fromSdl(const SDL_DisplayMode& mode, uint32_t bitsPerPixel)
             static_cast<uint32_t>(mode.w), static_cast<uint32_t>(mode.h), static_cast<uint32_t>(mode.refresh_rate)};
 }
 
-// SDL's modes in SDL's order; then, when the display's own depth is not 16,
-// each resolution once more at 16 bits per pixel, since X11 cannot switch
-// depth and such a change can change the resolution only.
+bool sameSize(const SDL_DisplayMode& a, const SDL_DisplayMode& b)
+{
+    return a.w == b.w && a.h == b.h;
+}
+
+// Whether SDL lists a mode of this size at 16 bits per pixel (Windows lists
+// its own 16-bit modes; X11 never does, unless the display's depth is 16).
+bool sixteenBitsListed(const SDL_DisplayMode& size, int count)
+{
+    SDL_DisplayMode mode;
+    for (int i = 0; i < count; ++i) {
+        if (SDL_GetDisplayMode(0, i, &mode) == 0 && sameSize(mode, size) && SDL_BITSPERPIXEL(mode.format) == 16) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// SDL's modes in SDL's order; then each resolution that SDL lists at no 16
+// bits per pixel once more at 16, since X11 cannot switch depth and such a
+// change can change the resolution only.
 bool modeByIndex(uint32_t index, DisplayMode* mode)
 {
     if (!ensureVideo()) return false;
@@ -29,8 +47,6 @@ bool modeByIndex(uint32_t index, DisplayMode* mode)
         *mode = fromSdl(sdlMode, SDL_BITSPERPIXEL(sdlMode.format));
         return true;
     }
-    SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 || SDL_BITSPERPIXEL(desktop.format) == 16) return false;
     uint32_t wanted = index - static_cast<uint32_t>(count);
     uint32_t distinct = 0;
     for (int i = 0; i < count; ++i) {
@@ -38,9 +54,9 @@ bool modeByIndex(uint32_t index, DisplayMode* mode)
         bool seen = false;
         for (int j = 0; j < i && !seen; ++j) {
             SDL_DisplayMode earlier;
-            seen = SDL_GetDisplayMode(0, j, &earlier) == 0 && earlier.w == sdlMode.w && earlier.h == sdlMode.h;
+            seen = SDL_GetDisplayMode(0, j, &earlier) == 0 && sameSize(earlier, sdlMode);
         }
-        if (seen) continue;
+        if (seen || sixteenBitsListed(sdlMode, count)) continue;
         if (distinct++ == wanted) {
             *mode = fromSdl(sdlMode, 16);
             return true;
@@ -49,16 +65,17 @@ bool modeByIndex(uint32_t index, DisplayMode* mode)
     return false;
 }
 
-bool modeListed(const DisplayMode& wanted)
+// The number of the first listed mode that matches; -1 for none.
+int modeListed(const DisplayMode& wanted)
 {
     DisplayMode mode;
     for (uint32_t index = 0; modeByIndex(index, &mode); ++index) {
         bool match = (!(wanted.fields & dmBitsPerPel) || mode.bitsPerPixel == wanted.bitsPerPixel) &&
                      (!(wanted.fields & dmPelsWidth) || mode.width == wanted.width) &&
                      (!(wanted.fields & dmPelsHeight) || mode.height == wanted.height);
-        if (match) return true;
+        if (match) return static_cast<int>(index);
     }
-    return false;
+    return -1;
 }
 
 }  // namespace
@@ -73,11 +90,15 @@ bool applyFullscreen(SDL_Window* native)
     // Where the desktop cannot switch, the window covers the output at the
     // desktop's own mode and the picture is scaled into it at each swap.
     if (!realModeChange()) return SDL_SetWindowFullscreen(native, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
-    SDL_DisplayMode want = {};
-    want.w = fullscreenMode.width;
-    want.h = fullscreenMode.height;
+    // One of SDL's own modes is asked for as it is, depth included; a
+    // stand-in for its resolution at the desktop's depth.
     SDL_DisplayMode closest;
-    if (!SDL_GetClosestDisplayMode(0, &want, &closest)) return false;
+    if (fullscreenMode.sdlIndex < 0 || SDL_GetDisplayMode(0, fullscreenMode.sdlIndex, &closest) != 0) {
+        SDL_DisplayMode want = {};
+        want.w = fullscreenMode.width;
+        want.h = fullscreenMode.height;
+        if (!SDL_GetClosestDisplayMode(0, &want, &closest)) return false;
+    }
     return SDL_SetWindowDisplayMode(native, &closest) == 0 && SDL_SetWindowFullscreen(native, SDL_WINDOW_FULLSCREEN) == 0;
 }
 
@@ -114,9 +135,12 @@ int32_t platformChangeDisplayMode(const DisplayMode* mode, uint32_t flags)
         }
         return dispChangeSuccessful;
     }
-    if (!modeListed(*mode)) return dispChangeBadMode;
+    int listed = modeListed(*mode);
+    if (listed < 0) return dispChangeBadMode;
     if (flags & cdsTest) return dispChangeSuccessful;
-    fullscreenMode = {1, static_cast<int>(mode->width), static_cast<int>(mode->height)};
+    int sdlCount = SDL_GetNumDisplayModes(0);
+    int sdlIndex = listed < sdlCount ? listed : -1;
+    fullscreenMode = {1, static_cast<int>(mode->width), static_cast<int>(mode->height), sdlIndex};
     if (theWindow.native && !applyFullscreen(theWindow.native)) return dispChangeFailed;
     return dispChangeSuccessful;
 }

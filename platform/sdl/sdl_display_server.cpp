@@ -1,5 +1,5 @@
-// Which kind of display server the window lives on. A real X server
-// (Xorg) switches modes for a full-screen window. Xwayland only pretends to,
+// Which kind of display server the window lives on. Windows and a real X
+// server (Xorg) switch modes for a full-screen window. Xwayland only pretends to,
 // for a window of exactly the pretended size at the output's origin, and the
 // compositor then sizes a full-screen window to the output anyway; a Wayland
 // compositor has no modes to switch at all. On those two the layer keeps
@@ -46,8 +46,9 @@ bool desktopSwitchesModes()
     if (modesSwitchable < 0) {
         const char* driver = SDL_GetCurrentVideoDriver();
         if (!driver) return true;  // no video yet: nothing to tell
+        bool windows = std::strcmp(driver, "windows") == 0;
         bool x11 = std::strcmp(driver, "x11") == 0;
-        modesSwitchable = x11 && !xServerIsXwayland() ? 1 : 0;
+        modesSwitchable = windows || (x11 && !xServerIsXwayland()) ? 1 : 0;
     }
     return modesSwitchable != 0;
 }

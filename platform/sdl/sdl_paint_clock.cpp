@@ -1,10 +1,13 @@
 // Time: how far apart paints begin, and the millisecond clock, which counts
 // only the time the player sees (platform/seen_clock.h).
-#include <signal.h>
 #include <time.h>
+
+#if !defined(_WIN32)
+#include <signal.h>
 
 #include <atomic>
 #include <cerrno>
+#endif
 
 #include "platform/paint_spacing.h"
 #include "platform/sdl/sdl_backend.h"
@@ -37,6 +40,16 @@ PaintClock paintClock;
 // it; the signal handler only leaves word of a continue.
 SeenClock seenClock;
 int64_t eventsTakenFromUs;  // when the latest look at the window's events began
+
+#if defined(_WIN32)
+
+// Windows has no stop and continue signals: only time away stops the clock.
+int64_t nowAfterContinues()
+{
+    return microsecondsNow();
+}
+
+#else
 
 // Word of the latest continue, from the SIGCONT handler: the time, then a
 // count that tells the thread a new one came.
@@ -89,6 +102,8 @@ int64_t nowAfterContinues()
     }
     return now;
 }
+
+#endif
 
 }  // namespace
 

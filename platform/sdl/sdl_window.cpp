@@ -51,9 +51,12 @@ bool ensureVideo()
     // A full-screen window that loses the focus to another window minimises,
     // which gives the desktop its own mode back until the player returns.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
+#if !defined(_WIN32)
     // A desktop display or none: no console or off-screen stand-in, and no
     // Wayland probe (which complains aloud) unless a Wayland display is set.
+    // (Windows has its one driver.)
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
+#endif
     // Relative motion from the server's raw events, never from warping the
     // pointer back: a warp loses the first move and cannot be had on Wayland.
     SDL_SetHintWithPriority(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "0", SDL_HINT_OVERRIDE);

@@ -9,9 +9,19 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#if defined(_WIN32)
+#include <malloc.h>
+#endif
 
-// Bounds of this executable's code, from the linker.
+// Bounds of this executable's code, from the linker (a PE image starts at
+// its image base).
+#if defined(_WIN32)
+extern "C" char __ImageBase;
+#define executableStart __ImageBase
+#else
 extern "C" char __executable_start;
+#define executableStart __executable_start
+#endif
 extern "C" char etext;
 
 namespace {
@@ -21,7 +31,7 @@ std::atomic<uint64_t> allocations{0};
 bool calledFromHere(const void* returnAddress)
 {
     const char* address = static_cast<const char*>(returnAddress);
-    return address >= &__executable_start && address < &etext;
+    return address >= &executableStart && address < &etext;
 }
 
 void count()
@@ -76,8 +86,22 @@ void* allocateAligned(size_t size, std::align_val_t alignment, const void* calle
     if (calledFromHere(caller)) count();
     size_t align = static_cast<size_t>(alignment);
     if (align < sizeof(void*)) align = sizeof(void*);
+#if defined(_WIN32)
+    return _aligned_malloc(size ? size : 1, align);
+#else
     void* block = nullptr;
     return posix_memalign(&block, align, size ? size : 1) == 0 ? block : nullptr;
+#endif
+}
+
+// Windows' aligned blocks have a free of their own.
+void freeAligned(void* block)
+{
+#if defined(_WIN32)
+    _aligned_free(block);
+#else
+    std::free(block);
+#endif
 }
 
 void* orThrow(void* block)
@@ -109,9 +133,9 @@ void operator delete(void* block, size_t) noexcept { std::free(block); }
 void operator delete[](void* block, size_t) noexcept { std::free(block); }
 void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
 void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete(void* block, size_t, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, size_t, std::align_val_t) noexcept { std::free(block); }
-void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete(void* block, std::align_val_t) noexcept { freeAligned(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { freeAligned(block); }
+void operator delete(void* block, size_t, std::align_val_t) noexcept { freeAligned(block); }
+void operator delete[](void* block, size_t, std::align_val_t) noexcept { freeAligned(block); }
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { freeAligned(block); }
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { freeAligned(block); }

@@ -1,4 +1,5 @@
-// An X display for the benchmark when there is none: Xvfb at 800 x 600 x 16.
+// An X display for the benchmark when there is none: Xvfb at 800 x 600 x 16
+// (on Windows, the desktop).
 #pragma once
 
 // Starts Xvfb on a free display number and points DISPLAY at it. The server
