@@ -3,9 +3,9 @@
 #  - it installs silently (/S) with exit code 0, under Program Files, with an
 #    entry in the installed-programs list and a Start-menu shortcut;
 #  - the shortcut starts skavo.exe in the folder of its textures: its
-#    working folder is the installed program's own, and started as the Start
-#    menu starts it (from elsewhere) the program shows its start view; Escape
-#    ends it with exit code 0;
+#    working folder is the installed program's own, and started as the
+#    shortcut says the program shows its start view; Escape ends it with exit
+#    code 0;
 #  - the uninstaller, silent too, leaves nothing behind: the same files under
 #    drive_c (the temporary folders aside, where an uninstaller runs from)
 #    and nothing in the registry about SKAVO that was not there before.
@@ -53,6 +53,7 @@ done < <(find "$WINEPREFIX/drive_c" -ipath '*start menu*' -iname '*.lnk' -print0
 [ -n "$shortcut" ] || fail "no Start-menu shortcut to skavo.exe"
 echo "shortcut: ${shortcut#"$WINEPREFIX/"}"
 link_folder=$(sed -n 1p "$work/link")
+unix_folder=""
 echo "its working folder: $link_folder"
 if [ -z "$link_folder" ]; then
     problem "the shortcut has no working folder: the program would start wherever the menu starts it"
@@ -62,10 +63,14 @@ else
         problem "the shortcut's working folder $link_folder is not the installed program's folder"
 fi
 
-# Started as the Start menu starts it: through the shell, from another folder.
+# Started as the shortcut starts it: its program in its working folder
+# (Wine's start.exe does not wait for a program started through a
+# shortcut, so the script reads the shortcut and does the same itself).
+# Without a working folder it starts elsewhere, as the Start menu would.
 render_references
-windows_link=$(timeout 60 winepath -w "$shortcut")
-start_windows_program "$work" start /wait "$windows_link"
+link_target=$(sed -n 2p "$work/link")
+start_folder=${unix_folder:-$work}
+start_windows_program "$start_folder" "$link_target"
 wait_for_window
 xdotool mousemove 400 300
 wait_for_drawn_frame "$out/start.png"
@@ -81,9 +86,10 @@ echo "uninstaller: $uninstaller"
 timeout 120 wine "$uninstaller" /S >"$work/uninstall.log" 2>&1 || problem "the uninstaller failed: $(tail -n 5 "$work/uninstall.log")"
 # The uninstaller goes on in a copy of itself in the temporary folder.
 for _ in $(seq 600); do
-    [ ! -e "$installed" ] && [ "$(drive_files | diff - "$work/files-before" | wc -l)" -eq 0 ] && break
+    [ ! -e "$(dirname "$installed")" ] && break
     sleep 0.1
 done
+sleep 1
 left=$(drive_files | diff "$work/files-before" - | grep '^[<>]')
 [ -z "$left" ] || problem "the uninstalled prefix differs in its files: $(head -n 20 <<<"$left")"
 left=$(registry_about_skavo | diff "$work/registry-before" - | grep '^[<>]')

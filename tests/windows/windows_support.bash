@@ -18,6 +18,7 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../e2e/shell_support.bash"
+source "$here/../e2e/rendered_views.bash"
 source "$here/wine.bash"
 
 zip=$windows_build/skavo-1.0-win64.zip
@@ -115,4 +116,28 @@ missing_dlls() {
             fi
         done
     done
+}
+
+# click_ok INDEX: box INDEX (from 0), SDL's box captioned SKAVO, dismissed
+# with a click on its OK button; the first one photographed as
+# $out/first-box.png. The point clicked, 56 pixels left of the box's right
+# edge and 20 above its bottom, lies on OK in both of SDL's layouts: Wine's
+# task dialog (OK across the bottom) and SDL's own dialog (OK at the bottom
+# right, 88x26, 12 from the edges).
+click_ok() {
+    local index=$1 line="" width=0 height=0 x y
+    # A box is made small and then laid out: its final size is awaited.
+    for _ in $(seq 100); do
+        line=$(xwininfo -root -tree | grep -E '^ +0x[0-9a-f]+ "SKAVO"' | head -n1)
+        if [ -n "$line" ]; then
+            read -r width height x y < <(sed -E 's/.* ([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+) .*/\1 \2 \3 \4/' <<<"$line")
+            [ "$width" -ge 150 ] && [ "$height" -ge 50 ] && break
+        fi
+        sleep 0.05
+    done
+    [ -n "$line" ] || fail "no window for box $((index + 1))"
+    sleep 0.3
+    [ "$width" -lt 1024 ] || fail "box $((index + 1)) is a full-screen window: $line"
+    [ "$index" -ne 0 ] || import -window root "$out/first-box.png"
+    xdotool mousemove $((x + width - 56)) $((y + height - 20)) click 1
 }

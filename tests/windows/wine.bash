@@ -4,10 +4,12 @@
 #
 # WINEDEBUG=-all keeps Wine's own chatter out of the test output, and
 # WINEDLLOVERRIDES leaves out Mono and Gecko, which a fresh prefix would
-# otherwise offer to install in a dialog nobody can answer.
+# otherwise offer to install in a dialog nobody can answer, and Wine's menu
+# builder, which would copy every Start-menu shortcut into the desktop menus
+# of the machine's own user.
 
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEARCH=win64
 
 # wine_make_prefix DIR: a new prefix in DIR (about ten seconds); exports

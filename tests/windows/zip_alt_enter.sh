@@ -43,8 +43,13 @@ shoot fullscreen
 xdotool key alt+Return
 wait_for_desktop 1024x768 "after Alt+Enter"
 sleep 1
-echo "SKAVO's window: $(size_of "$window")"
-[ "$(size_of "$window")" = 800x600 ] || problem "after Alt+Enter SKAVO's window is $(size_of "$window"), not 800x600"
+# Wine draws the frame itself in its desktop: 3 pixels a side and the
+# caption, 806x625 for an 800x600 picture.
+windowed=$(size_of "$window")
+echo "SKAVO's window, frame included: $windowed"
+read -r w h <<<"${windowed/x/ }"
+[ $((w - 800)) -ge 0 ] && [ $((w - 800)) -le 16 ] && [ $((h - 600)) -ge 0 ] && [ $((h - 600)) -le 40 ] ||
+    problem "after Alt+Enter SKAVO's window is $windowed, not 800x600 inside a frame"
 shoot windowed
 
 # The pointer over SKAVO's window, wherever the desktop placed it.
