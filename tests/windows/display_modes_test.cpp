@@ -104,9 +104,11 @@ TEST(WindowsDisplayModes, TheFullScreenWindowSwitchesTheModeAndTheRestoreSwitche
     EXPECT_EQ(current.w, 800);
     EXPECT_EQ(current.h, 600);
 
+    SDL_Window* native = SDL_GetWindowFromID(1);
     EXPECT_EQ(platformChangeDisplayMode(nullptr, 0), dispChangeSuccessful);
     EXPECT_TRUE(screenBecomes(desktop)) << "the screen stayed " << windowsScreen().width << "x"
-                                        << windowsScreen().height << " after the restore";
+                                        << windowsScreen().height << " after the restore; window flags "
+                                        << std::hex << (native ? SDL_GetWindowFlags(native) : 0);
     platformDestroyWindow(window);
 }
 
