@@ -29,7 +29,10 @@ wine_make_prefix() {
 # the display DISPLAY names. Without it each run starts and ends them, and
 # helpers left over from the last run hold the caller's output pipes for
 # seconds.
+# A server still lingering after an earlier run (one lingers a few seconds
+# after its last client) ends first: a second one would not start.
 wine_start_server() {
+    wine_stop_server
     wineserver -p || return 1
     timeout 60 wine cmd /c exit
 }
