@@ -35,11 +35,12 @@ packages=(
   wine wine64                                          # running the Windows build here
   nsis zip unzip                                       # the installer and the zip
 )
+# One look at dpkg's records for all of them.
+installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+              awk '/install ok installed$/ { printf "%s ", $1 }')"
 missing=()
 for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$package")
-  fi
+  [[ "$installed" == *" $package "* ]] || missing+=("$package")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   step "Installing: ${missing[*]}"
@@ -190,10 +191,19 @@ if [ ! -f "$out/skavo/CMakeCache.txt" ]; then
 fi
 cmake --build "$out/skavo" -j "$jobs" >/dev/null
 
-step "Packages"
-packages_dir=$out/skavo/packages
-(cd "$out/skavo" && cpack -G ZIP -B "$packages_dir" >/dev/null &&
-  cpack -G NSIS -B "$packages_dir" -D CPACK_PACKAGE_FILE_NAME=skavo-1.0-win64-setup >/dev/null)
-cp "$packages_dir/skavo-1.0-win64.zip" "$packages_dir/skavo-1.0-win64-setup.exe" "$out/"
+# Packed again only when something that goes into them is newer.
+zip_file=$out/skavo-1.0-win64.zip
+setup_file=$out/skavo-1.0-win64-setup.exe
+if [ -f "$zip_file" ] && [ -f "$setup_file" ] &&
+   [ -z "$(find "$out/skavo/skavo.exe" "$out/skavo/data" "$out/skavo/packaging/windows" "$out/skavo/CPackConfig.cmake" \
+              "$prefix/bin" "$prefix/share/skavo-notices" -newer "$zip_file" -print -quit)" ]; then
+  step "Packages: up to date"
+else
+  step "Packages"
+  packages_dir=$out/skavo/packages
+  (cd "$out/skavo" && cpack -G ZIP -B "$packages_dir" >/dev/null &&
+    cpack -G NSIS -B "$packages_dir" -D CPACK_PACKAGE_FILE_NAME=skavo-1.0-win64-setup >/dev/null)
+  cp "$packages_dir/skavo-1.0-win64.zip" "$packages_dir/skavo-1.0-win64-setup.exe" "$out/"
+fi
 echo "$out/skavo-1.0-win64.zip"
 echo "$out/skavo-1.0-win64-setup.exe"
