@@ -3,14 +3,16 @@
 # a virtual display of its own, then again built with AddressSanitizer and
 # UndefinedBehaviorSanitizer; fuzzes the texture loader and the flight
 # recorder's timeline reader for a short while each and
-# plays the real program for two minutes (tools/endurance.sh). Ends with the
+# plays the real program for two minutes (tools/endurance.sh). The Windows
+# build (tools/windows.sh) has its tests run under Wine (run_windows). Ends with the
 # line "N passed, N failed" and exits non-zero when anything failed: every
 # ctest test counts as one, each fuzzing run and the endurance run one each, and a
 # stage that cannot be built counts as one failure. A test that GoogleTest
 # skipped in part or whole counts as failed: it checked nothing.
 #
 # Everything is built under build/ (the plain build, build/asan, build/fuzz);
-# SKAVO_BUILD=DIR puts it under DIR instead.
+# SKAVO_BUILD=DIR puts it under DIR instead. The Windows build is always
+# build-windows/ (tools/windows.sh).
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -169,6 +171,57 @@ run_timeline_fuzzing() {
     -dict="$root/tools/fuzz/timeline.dict"
 }
 
+# The Windows stage. tools/windows.sh installs what it needs, builds the
+# zip, the installer and the cross-built program; the cross build's tests
+# (tests/windows/CMakeLists.txt) then run under Wine through ctest, on an
+# 800x600x24 screen of their own, in a fresh Wine prefix served by one
+# wineserver meanwhile; then each end-to-end script of tests/windows/ in that
+# prefix, with the plain build's skavo-render and probes (LINUX_BUILD). Each
+# script is one result; a step that cannot be done is one failure.
+windows_scripts=(zip_flies zip_alt_enter zip_no_mode installer)
+run_windows() {
+  local linux_build=$1 windows=$root/build-windows started=$SECONDS
+  local shared_server=$server shared_display=$DISPLAY script status
+  echo "--- Windows"
+  if ! SKAVO_WINDOWS_TESTS=ON bash "$root/tools/windows.sh"; then
+    echo "the Windows build failed" >&2
+    count_result "Windows build" 1
+    return
+  fi
+  # A build folder first made without its tests gets them now.
+  if ! (cmake -S "$root" -B "$windows/skavo" -DSKAVO_TESTS=ON >/dev/null && cmake --build "$windows/skavo" -j2); then
+    echo "the Windows tests' build failed" >&2
+    count_result "Windows test build" 1
+    return
+  fi
+  source "$root/tests/windows/wine.bash"
+  mkdir -p "$work/windows"
+  if ! start_xvfb 800x600x24 "$work/windows" || ! wine_make_prefix "$work/windows/prefix"; then
+    count_result "Wine prefix" 1
+  else
+    # The display-mode test needs a desktop that switches modes.
+    wine_own_desktop display_modes_test.exe skavo-modes 1024x768 || count_result "Wine desktop for the mode test" 1
+    if wine_start_server; then run_ctest "$windows/skavo"; else count_result "Wine server" 1; fi
+    wine_stop_server
+  fi
+  kill "$server" 2>/dev/null
+  wait "$server" 2>/dev/null
+  server=$shared_server
+  export DISPLAY=$shared_display
+  for script in "${windows_scripts[@]}"; do
+    if [ -n "$linux_build" ]; then
+      timeout 600 bash "$root/tests/windows/$script.sh" "$windows" "$linux_build" "$work/windows/$script"
+      status=$?
+    else
+      echo "no Linux build for skavo-render and the probes" >&2
+      status=1
+    fi
+    count_result "windows_$script" "$status"
+  done
+  rm -rf "$work/windows/prefix"
+  echo "Windows stage: $((SECONDS - started)) s"
+}
+
 main() {
   if ! install; then
     echo "0 passed, 1 failed"
@@ -187,6 +240,8 @@ main() {
     echo "the build failed" >&2
     count_result "build" 1
   fi
+
+  if [ "$built" -eq 1 ]; then run_windows "$build"; else run_windows ""; fi
 
   # -O1 with line tables only: the instrumented build compiles in about 60 %
   # of the time the default flags take, and its reports still name file and

@@ -303,9 +303,9 @@ TEST_F(DrawMesh, ShowsOnlyTheSunsNearSideFromTheOrigin)
     EXPECT_EQ(fromOrigin.polygons, 2);
     // The first stored triangle faces the origin; its texture coordinates
     // arrive as stored.
-    const std::vector<float> near = {0.0005f, 0.0005f, 0.9995f, 0.0005f, 0.9995f, 0.9995f};
-    ASSERT_EQ(fromOrigin.firstTexCoords.size(), near.size());
-    for (size_t i = 0; i < near.size(); ++i) EXPECT_NEAR(fromOrigin.firstTexCoords[i], near[i], 1e-6);
+    const std::vector<float> nearSide = {0.0005f, 0.0005f, 0.9995f, 0.0005f, 0.9995f, 0.9995f};
+    ASSERT_EQ(fromOrigin.firstTexCoords.size(), nearSide.size());
+    for (size_t i = 0; i < nearSide.size(); ++i) EXPECT_NEAR(fromOrigin.firstTexCoords[i], nearSide[i], 1e-6);
     // From beyond the sun only the far side shows.
     const Point3 beyond = {-218.0, 4988.8, -8534.4};
     EXPECT_EQ(drawSeenFrom(sunDisc, beyond, origin, 20000).polygons, 2);

@@ -4,9 +4,6 @@
 // program.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,7 +20,14 @@
 #include "tests/support/virtual_game_pad.h"
 
 // After the test framework, whose names Xlib's macros would take.
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -563,6 +567,7 @@ TEST_F(SdlGamepad, TheRightStickLooksAroundAtItsRate)
     }
 }
 
+#if !defined(_WIN32)
 // Stopped for a second from outside (SIGSTOP, as a debugger or Ctrl+Z
 // would) with the right stick held at full right: the camera turns only for
 // the time the layer's clock counts, which leaves the stop out, and does
@@ -609,6 +614,27 @@ TEST_F(SdlGamepad, AStopWithTheStickHeldMovesNothing)
     EXPECT_LE(x, 1000.0 * (seenAfterReset - seenBefore) / 1000 * 1.03 + 3);
     EXPECT_EQ(held.y + rest.y, 0);
 }
+#endif
+
+// The keyboard focus given to no window, as the desktop does when the
+// player turns to something else.
+void takeTheFocusAway()
+{
+#if defined(_WIN32)
+    // A window of another kind comes to the front and takes the keyboard.
+    static HWND elsewhere = CreateWindowExA(0, "STATIC", "elsewhere", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100,
+                                            nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(elsewhere, nullptr);
+    SetForegroundWindow(elsewhere);
+    SetFocus(elsewhere);
+#else
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XSetInputFocus(display, None, RevertToNone, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
+#endif
+}
 
 // The focus leaves the window while the right stick and A are held: the
 // cursor stays where it is and A does not repeat; back in focus, both go on.
@@ -618,13 +644,9 @@ TEST_F(SdlGamepad, OnlyTheFocusedWindowIsMovedAndRepeated)
     setControl(pad, button(SDL_CONTROLLER_BUTTON_A), true);
     setControl(pad, axis(SDL_CONTROLLER_AXIS_RIGHTX, 1), true);
     EXPECT_EQ(keysOf(keyMessages(messagesBeforePaint()), msgKeyDown, pressBits), std::set<uintptr_t>{vkSpace});
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    XSetInputFocus(display, None, RevertToNone, CurrentTime);
-    XSync(display, False);
+    takeTheFocusAway();
     auto end = Clock::now() + std::chrono::seconds(5);
     while (SDL_GetKeyboardFocus() != nullptr && Clock::now() < end) messagesFor(std::chrono::milliseconds(20));
-    XCloseDisplay(display);
     ASSERT_EQ(SDL_GetKeyboardFocus(), nullptr) << "the window kept the focus";
     platformSetCursorPos(400, 300);
     std::vector<PlatformMessage> away = messagesFor(std::chrono::milliseconds(1000));

@@ -3,7 +3,11 @@
 // every test, as one window serves the program.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <time.h>
+#endif
 
 #include <chrono>
 #include <cstdint>
@@ -89,12 +93,25 @@ int64_t microsecondsSince(Clock::time_point start, Clock::time_point end)
 
 // The calling thread's CPU time: the waiting thread's own, without the
 // thread that ends the wait or any of SDL's.
+#if defined(_WIN32)
+int64_t threadCpuMicroseconds()
+{
+    FILETIME created, ended, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user);
+    // In units of 100 ns.
+    auto us = [](const FILETIME& time) {
+        return static_cast<int64_t>((uint64_t(time.dwHighDateTime) << 32 | time.dwLowDateTime) / 10);
+    };
+    return us(user) + us(kernel);
+}
+#else
 int64_t threadCpuMicroseconds()
 {
     timespec used;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
     return static_cast<int64_t>(used.tv_sec) * 1000000 + used.tv_nsec / 1000;
 }
+#endif
 
 class SdlPlatform : public testing::Test {
 protected:

@@ -1,11 +1,14 @@
 // The clock of the time the player sees: first the count itself
 // (platform/seen_clock.h) with scripted absences, then the platform's
 // millisecond clock over a real stop and continue of a process. No display
-// is needed; the window's side is in sdl_platform_test.
+// is needed; the window's side is in sdl_platform_test. Windows has no
+// stop and continue of a process, so there only the count and a stall run.
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -133,6 +136,7 @@ void sleepFor(int64_t milliseconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+#if !defined(_WIN32)
 // Forks a child that reads platformMilliseconds in a loop (about once a
 // millisecond, as a frame loop would, more often) until told to finish, then
 // reads it once more and writes the largest step between two readings and
@@ -221,6 +225,8 @@ TEST(PlatformClock, StandsOverAStop)
         EXPECT_GE(result.totalMs, 200u);
     }
 }
+
+#endif
 
 // A stall while running is not a stop: it counts in full.
 TEST(PlatformClock, AStallCountsInFull)

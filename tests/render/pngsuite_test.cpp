@@ -31,7 +31,7 @@ TEST(PngSuite, RefusesTheCorruptFilesAndLoadsAllOthers)
         corrupt += isCorrupt;
         for (int trans : {pngSolid, pngAlpha}) {
             PngInfo info = {};
-            const uint32_t name = pngBind(file.c_str(), pngBuildMipmaps, trans, &info, GL_REPEAT,
+            const uint32_t name = pngBind(file.string().c_str(), pngBuildMipmaps, trans, &info, GL_REPEAT,
                                           GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
             if (isCorrupt) {
                 EXPECT_EQ(name, 0u) << file.filename() << " is corrupt but loaded";
