@@ -665,7 +665,9 @@ TEST_F(SdlGamepad, OnlyTheFocusedWindowIsMovedAndRepeated)
     Travel back = lookFor(std::chrono::milliseconds(300));
     EXPECT_GE(back.x, 100) << "the stick no longer looks around";
     setControl(pad, axis(SDL_CONTROLLER_AXIS_RIGHTX, 0), false);
-    std::vector<PlatformMessage> repeats = keyMessages(messagesFor(std::chrono::milliseconds(300)));
+    // The repeat delay counts only time the player saw, so the first repeat
+    // may still be up to its whole delay away.
+    std::vector<PlatformMessage> repeats = keyMessages(messagesFor(std::chrono::milliseconds(1000)));
     EXPECT_FALSE(repeats.empty()) << "A no longer repeats";
     for (const PlatformMessage& message : repeats) {
         EXPECT_EQ(message.message, msgKeyDown);
