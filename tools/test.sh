@@ -196,7 +196,10 @@ run_windows() {
   fi
   source "$root/tests/windows/wine.bash"
   mkdir -p "$work/windows"
-  if ! start_xvfb 800x600x24 "$work/windows" || ! wine_make_prefix "$work/windows/prefix"; then
+  # Larger than the mode test's 1024x768 desktop: Wine offers no mode larger
+  # than the X screen, so on a smaller one that desktop could not be given
+  # its own mode back.
+  if ! start_xvfb 1280x1024x24 "$work/windows" || ! wine_make_prefix "$work/windows/prefix"; then
     count_result "Wine prefix" 1
   else
     # The display-mode test needs a desktop that switches modes.
