@@ -334,11 +334,20 @@ struct RefusedReport {
     int closes;         // close requests that came after it
 };
 
-// In the child: a window that draws, the server's client slots filled, then
-// an error box asked for, whose check for a dead server needs a second
-// connection and is refused one; then messages taken as the shell's loop
-// does, for a while.
-RefusedReport runRefusedChild()
+// Takes every slot the server has left (its limit is 64); how many.
+int fillClientSlots(Display** fillers, int most)
+{
+    int filled = 0;
+    while (filled < most && (fillers[filled] = XOpenDisplay(nullptr)) != nullptr) ++filled;
+    return filled;
+}
+
+// In the child: the server's client slots filled, then an error box asked
+// for, whose check for a dead server is refused a connection of its own;
+// the box comes after the window is made or before (SDL's video already
+// started), and the window draws before and after. Then messages are taken
+// as the shell's loop does, for a while.
+RefusedReport runRefusedChild(bool boxBeforeWindow)
 {
     RefusedReport report = {-1, 0, -1, -1};
     WindowClassDesc windowClass = {};
@@ -347,6 +356,16 @@ RefusedReport runRefusedChild()
     windowClass.className = "probe";
     WindowDesc desc = {0, "probe", "probe", wsPopup | wsMaximize, 0, 0, 800, 600};
     if (!platformRegisterClass(&windowClass)) return report;
+    Display* fillers[80] = {};
+    int filled = 0;
+    DisplayMode mode;
+    if (boxBeforeWindow) {
+        if (!platformEnumDisplayMode(0, &mode)) return report;
+        filled = fillClientSlots(fillers, 80);
+        report.refused = filled < 80;
+        platformMessageBox("a box nobody can see", "probe");
+        for (int i = 0; i < filled; ++i) XCloseDisplay(fillers[i]);
+    }
     WindowHandle window = platformCreateWindow(&desc);
     if (!window || !renderContext) return report;
     platformShowWindow(window, swShowDefault);
@@ -356,13 +375,12 @@ RefusedReport runRefusedChild()
         if (message.message == msgPaint) paints += platformSwapBuffers(deviceContext);
     }
     report.paintsBefore = paints;
-    // Every slot the server has left, taken; the limit is 64.
-    Display* fillers[80] = {};
-    int filled = 0;
-    while (filled < 80 && (fillers[filled] = XOpenDisplay(nullptr)) != nullptr) ++filled;
-    report.refused = filled < 80;
-    platformMessageBox("a box nobody can see", "probe");
-    for (int i = 0; i < filled; ++i) XCloseDisplay(fillers[i]);
+    if (!boxBeforeWindow) {
+        filled = fillClientSlots(fillers, 80);
+        report.refused = filled < 80;
+        platformMessageBox("a box nobody can see", "probe");
+        for (int i = 0; i < filled; ++i) XCloseDisplay(fillers[i]);
+    }
     report.paintsAfter = 0;
     report.closes = 0;
     Clock::time_point asked = Clock::now();
@@ -379,9 +397,11 @@ RefusedReport runRefusedChild()
 }
 
 // A server that refuses a further connection (its client limit reached)
-// is alive: the program keeps its window, gets no close request, and draws
-// on.
-TEST(SdlRefusedConnection, IsNotTakenForALostDisplay)
+// is alive: the program keeps its window (or makes it), gets no close
+// request, and draws on.
+class SdlRefusedConnection : public testing::TestWithParam<bool> {};
+
+TEST_P(SdlRefusedConnection, IsNotTakenForALostDisplay)
 {
     Server server = startServer("800x600x24", true);
     ASSERT_GE(server.display, 0) << "no Xvfb of our own";
@@ -394,7 +414,7 @@ TEST(SdlRefusedConnection, IsNotTakenForALostDisplay)
         alarm(20);
         int quiet = open("/dev/null", O_WRONLY);
         if (quiet >= 0) dup2(quiet, STDERR_FILENO);  // Xlib says each refusal aloud
-        RefusedReport report = runRefusedChild();
+        RefusedReport report = runRefusedChild(GetParam());
         if (write(fds[1], &report, sizeof report) != sizeof report) _exit(2);
         _exit(0);
     }
@@ -407,10 +427,15 @@ TEST(SdlRefusedConnection, IsNotTakenForALostDisplay)
     kill(server.pid, SIGTERM);
     waitpid(server.pid, nullptr, 0);
     ASSERT_EQ(got, static_cast<ssize_t>(sizeof report)) << "the child did not report (its alarm at 20 s)";
-    EXPECT_EQ(report.paintsBefore, 3);
+    EXPECT_EQ(report.paintsBefore, 3) << "the window was not made, or drew nothing";
     ASSERT_EQ(report.refused, 1) << "the server never refused a connection";
     EXPECT_EQ(report.closes, 0) << "a refused connection was taken for a lost display";
     EXPECT_EQ(report.paintsAfter, 5) << "the paints ended after the refused connection";
 }
+
+INSTANTIATE_TEST_SUITE_P(Boxes, SdlRefusedConnection, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "BeforeTheWindow" : "WithTheWindow");
+                         });
 
 }  // namespace
