@@ -8,7 +8,8 @@
 // scaled on a 1920x1080 screen (through the X server's copy, or through GL).
 // A server that cannot reach the program's shared memory (here: the program
 // in an IPC namespace of its own) gets the scaled picture another way, which
-// is said once. Each case runs in a child process on an Xvfb of its own (a
+// is said once. A server that refuses a further connection while it lives
+// is no loss at all. Each case runs in a child process on an Xvfb of its own (a
 // lost display ends the process), and the child reports what it saw through
 // a pipe.
 #include <SDL_opengl.h>
@@ -66,8 +67,8 @@ struct Server {
 };
 
 // An Xvfb with this screen on a free display number, which it names on a
-// pipe.
-Server startServer(const char* screen)
+// pipe; with fewClients it takes no more than 64 clients at once.
+Server startServer(const char* screen, bool fewClients = false)
 {
     int fds[2];
     if (pipe(fds) != 0) return {-1, -1};
@@ -77,8 +78,9 @@ Server startServer(const char* screen)
         int quiet = open("/dev/null", O_WRONLY);
         if (quiet >= 0) dup2(quiet, STDERR_FILENO);
         std::string fd = std::to_string(fds[1]);
+        const char* limit = fewClients ? "-maxclients" : static_cast<const char*>(nullptr);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+               "-noreset", limit, "64", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -319,5 +321,121 @@ INSTANTIATE_TEST_SUITE_P(
                     LossCase{"SharedMemoryRefusedThenWindowDestroyed", Loss::windowDestroyed, Path::serverCopy, true, 0, 0},
                     LossCase{"SharedMemoryRefusedThenServerKilled", Loss::serverKilled, Path::serverCopy, true, 0, 0}),
     [](const testing::TestParamInfo<LossCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// What the child saw after the server refused it a further connection.
+struct RefusedReport {
+    int paintsBefore;   // the window drew before the refusal
+    int refused;        // a further connection was refused while the server lived
+    int paintsAfter;    // paints that came after the box was asked for
+    int closes;         // close requests that came after it
+};
+
+// Takes every slot the server has left (its limit is 64); how many.
+int fillClientSlots(Display** fillers, int most)
+{
+    int filled = 0;
+    while (filled < most && (fillers[filled] = XOpenDisplay(nullptr)) != nullptr) ++filled;
+    return filled;
+}
+
+// In the child: the server's client slots filled, then an error box asked
+// for, whose check for a dead server is refused a connection of its own;
+// the box comes after the window is made or before (SDL's video already
+// started), and the window draws before and after. Then messages are taken
+// as the shell's loop does, for a while.
+RefusedReport runRefusedChild(bool boxBeforeWindow)
+{
+    RefusedReport report = {-1, 0, -1, -1};
+    WindowClassDesc windowClass = {};
+    windowClass.windowProc = probeWindowProc;
+    windowClass.instance = platformInstance();
+    windowClass.className = "probe";
+    WindowDesc desc = {0, "probe", "probe", wsPopup | wsMaximize, 0, 0, 800, 600};
+    if (!platformRegisterClass(&windowClass)) return report;
+    Display* fillers[80] = {};
+    int filled = 0;
+    DisplayMode mode;
+    if (boxBeforeWindow) {
+        if (!platformEnumDisplayMode(0, &mode)) return report;
+        filled = fillClientSlots(fillers, 80);
+        report.refused = filled < 80;
+        platformMessageBox("a box nobody can see", "probe");
+        for (int i = 0; i < filled; ++i) XCloseDisplay(fillers[i]);
+    }
+    WindowHandle window = platformCreateWindow(&desc);
+    if (!window || !renderContext) return report;
+    platformShowWindow(window, swShowDefault);
+    PlatformMessage message;
+    int paints = 0;
+    while (paints < 3 && platformGetMessage(&message)) {
+        if (message.message == msgPaint) paints += platformSwapBuffers(deviceContext);
+    }
+    report.paintsBefore = paints;
+    if (!boxBeforeWindow) {
+        filled = fillClientSlots(fillers, 80);
+        report.refused = filled < 80;
+        platformMessageBox("a box nobody can see", "probe");
+        for (int i = 0; i < filled; ++i) XCloseDisplay(fillers[i]);
+    }
+    report.paintsAfter = 0;
+    report.closes = 0;
+    Clock::time_point asked = Clock::now();
+    while (report.paintsAfter < 5 && millisecondsSince(asked) < 8000) {
+        if (!platformPeekMessage()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        if (!platformGetMessage(&message)) break;
+        if (message.message == msgClose) ++report.closes;
+        if (message.message == msgPaint) report.paintsAfter += platformSwapBuffers(deviceContext);
+    }
+    return report;
+}
+
+// A server that refuses a further connection (its client limit reached)
+// is alive: the program keeps its window (or makes it), gets no close
+// request, and draws on.
+class SdlRefusedConnection : public testing::TestWithParam<bool> {};
+
+TEST_P(SdlRefusedConnection, IsNotTakenForALostDisplay)
+{
+    Server server = startServer("800x600x24", true);
+    ASSERT_GE(server.display, 0) << "no Xvfb of our own";
+    setenv("DISPLAY", (":" + std::to_string(server.display)).c_str(), 1);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        alarm(20);
+        int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) dup2(quiet, STDERR_FILENO);  // Xlib says each refusal aloud
+        RefusedReport report = runRefusedChild(GetParam());
+        if (write(fds[1], &report, sizeof report) != sizeof report) _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    RefusedReport report = {-1, 0, -1, -1};
+    ssize_t got = read(fds[0], &report, sizeof report);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    kill(server.pid, SIGTERM);
+    waitpid(server.pid, nullptr, 0);
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof report)) << "the child did not report (its alarm at 20 s)";
+    EXPECT_EQ(report.paintsBefore, 3) << "the window was not made, or drew nothing";
+    ASSERT_EQ(report.refused, 1) << "the server never refused a connection";
+    EXPECT_EQ(report.closes, 0) << "a refused connection was taken for a lost display";
+    EXPECT_EQ(report.paintsAfter, 5) << "the paints ended after the refused connection";
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, SdlRefusedConnection, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "BeforeTheWindow" : "WithTheWindow");
+                         });
 
 }  // namespace

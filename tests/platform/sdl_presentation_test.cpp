@@ -3,20 +3,33 @@
 // window's size, the copy at the swap puts the picture into the centred 4:3
 // rectangle with black bars, and leaves every piece of GL state it touched
 // as it was. Both copies are tried: GL's own, and the X server's that a software
-// renderer on X gets.
+// renderer on X gets. The program's own window on the scaled picture, under
+// openbox: away while another window has the focus, Alt+Enter to a window
+// and back, the bars after an uncovering.
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
+#include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "tests/platform/probe_window.h"
 
 // Xlib's macros (None, Bool) clash with GoogleTest's names: last.
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -300,5 +313,285 @@ INSTANTIATE_TEST_SUITE_P(Windows, Presentation,
                                          PresentCase{"tall_software_copy", 600, 1000, true, true},
                                          PresentCase{"own_size_software_copy", 800, 600, true, true}),
                          [](const testing::TestParamInfo<PresentCase>& info) { return std::string(info.param.name); });
+
+// The program's own window on the scaled picture: full screen where the
+// desktop cannot switch modes, made and drawn through the platform layer as
+// the program does, on this 1920x1080 screen under a window manager (without
+// one the X window keeps its size when SDL makes it full screen). Another
+// client takes the focus, covers the window and presses keys from a
+// connection of its own.
+using Clock = std::chrono::steady_clock;
+
+struct ScaledWindow {
+    WindowHandle handle;
+    DeviceContext dc;
+    RenderContext rc;
+    Display* other;  // the other client
+    Window native;   // the window's X window
+    pid_t manager;   // the window manager's process
+};
+ScaledWindow scaled;
+
+intptr_t scaledWindowProc(WindowHandle window, uint32_t message, uintptr_t, intptr_t)
+{
+    if (message != msgCreate) return 1;
+    scaled.dc = setProbePixelFormat(window);
+    if (scaled.dc) scaled.rc = platformCreateContext(scaled.dc);
+    if (scaled.rc) platformMakeCurrent(scaled.dc, scaled.rc);
+    return 1;
+}
+
+// Takes messages as the shell's loop does, drawing each paint green, until
+// the condition holds or 5 s have gone; whether it held.
+template <typename Condition>
+bool drawUntil(Condition condition)
+{
+    auto deadline = Clock::now() + std::chrono::seconds(5);
+    PlatformMessage message;
+    while (!condition()) {
+        if (Clock::now() > deadline) return false;
+        if (!platformPeekMessage()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        platformGetMessage(&message);
+        if (message.message != msgPaint) continue;
+        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        platformSwapBuffers(scaled.dc);
+    }
+    return true;
+}
+
+bool drawPaints(int count)
+{
+    int left = count;
+    auto deadline = Clock::now() + std::chrono::seconds(5);
+    PlatformMessage message;
+    while (left > 0 && Clock::now() < deadline) {
+        if (!platformPeekMessage()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        platformGetMessage(&message);
+        if (message.message != msgPaint) continue;
+        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        left -= platformSwapBuffers(scaled.dc);
+    }
+    return left <= 0;
+}
+
+Window x11WindowOf(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return info.info.x11.window;
+}
+
+bool focused()
+{
+    return SDL_GetKeyboardFocus() != nullptr;
+}
+
+// Starts openbox and waits up to 5 s for it to manage the screen: its
+// process id, or minus that when it never did (-1: none started).
+pid_t startWindowManager(Display* display)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (pid < 0) return -1;
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    for (int tries = 0; pid > 0 && tries < 100; ++tries) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* value = nullptr;
+        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType, &type, &format,
+                           &count, &after, &value);
+        if (value) XFree(value);
+        if (count > 0) return pid;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -pid;
+}
+
+class ScaledPicture : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        scaled.other = XOpenDisplay(nullptr);
+        if (!scaled.other) return;
+        scaled.manager = startWindowManager(scaled.other);
+        if (scaled.manager <= 0) return;
+        pretendDesktopCannotSwitchModes();
+        WindowClassDesc windowClass = {};
+        windowClass.windowProc = scaledWindowProc;
+        windowClass.instance = platformInstance();
+        windowClass.className = "probe";
+        if (!platformRegisterClass(&windowClass)) return;
+        WindowDesc desc = {0, "probe", "probe", wsPopup | wsMaximize, 0, 0, 800, 600};
+        scaled.handle = platformCreateWindow(&desc);
+        if (!scaled.handle || !scaled.rc) return;
+        platformShowWindow(scaled.handle, swShowDefault);
+        platformSetFocus(scaled.handle);
+        scaled.native = x11WindowOf(SDL_GL_GetCurrentWindow());
+    }
+
+    // The window goes, so that it covers none of the other tests' windows.
+    static void TearDownTestSuite()
+    {
+        if (scaled.rc) {
+            platformMakeCurrent(scaled.dc, nullptr);
+            platformDeleteContext(scaled.rc);
+            platformReleaseDC(scaled.handle, scaled.dc);
+        }
+        if (scaled.handle) platformDestroyWindow(scaled.handle);
+        if (scaled.manager > 0 || scaled.manager < -1) {
+            pid_t pid = scaled.manager > 0 ? scaled.manager : -scaled.manager;
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        if (scaled.other) XCloseDisplay(scaled.other);
+    }
+
+    // The window has the focus and draws.
+    void SetUp() override
+    {
+        ASSERT_NE(scaled.other, nullptr);
+        ASSERT_GT(scaled.manager, 0) << "openbox did not start";
+        ASSERT_NE(scaled.handle, nullptr) << "no window on the display";
+        ASSERT_NE(scaled.native, 0ul);
+        XSetInputFocus(scaled.other, scaled.native, RevertToParent, CurrentTime);
+        XSync(scaled.other, False);
+        ASSERT_TRUE(drawUntil(focused)) << "the window never had the focus";
+        ASSERT_TRUE(drawPaints(3));
+    }
+
+    // A plain window of the other client's at this place on the screen,
+    // mapped; white, so that what it leaves behind shows.
+    static Window mapOtherWindow(int x, int y, unsigned width, unsigned height)
+    {
+        Window window = XCreateSimpleWindow(scaled.other, DefaultRootWindow(scaled.other), x, y, width, height, 0, 0,
+                                            WhitePixel(scaled.other, 0));
+        XSetWindowAttributes attributes = {};
+        attributes.override_redirect = True;
+        XChangeWindowAttributes(scaled.other, window, CWOverrideRedirect, &attributes);
+        XMapRaised(scaled.other, window);
+        XSync(scaled.other, False);
+        return window;
+    }
+
+    // The colour the screen shows at this point of the window.
+    static Colour windowColourAt(int x, int y)
+    {
+        int rootX = 0, rootY = 0;
+        Window child;
+        XTranslateCoordinates(scaled.other, scaled.native, DefaultRootWindow(scaled.other), x, y, &rootX, &rootY, &child);
+        XImage* image = XGetImage(scaled.other, DefaultRootWindow(scaled.other), rootX, rootY, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return other;
+        unsigned long pixel = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        std::vector<unsigned char> rgb = {static_cast<unsigned char>(pixel >> 16), static_cast<unsigned char>(pixel >> 8),
+                                          static_cast<unsigned char>(pixel)};
+        return colourAt(rgb, 1, 0, 0, 1);
+    }
+
+    static void pressAltEnter()
+    {
+        KeyCode alt = XKeysymToKeycode(scaled.other, XK_Alt_L);
+        KeyCode enter = XKeysymToKeycode(scaled.other, XK_Return);
+        XTestFakeKeyEvent(scaled.other, alt, True, CurrentTime);
+        XTestFakeKeyEvent(scaled.other, enter, True, CurrentTime);
+        XTestFakeKeyEvent(scaled.other, enter, False, CurrentTime);
+        XTestFakeKeyEvent(scaled.other, alt, False, CurrentTime);
+        XSync(scaled.other, False);
+    }
+
+    static bool fullScreen()
+    {
+        return (SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_WINDOW_FULLSCREEN) != 0;
+    }
+};
+
+// Another window takes the focus: the clock stands and no paint is offered
+// for as long as it has it; given back, the paints come again and the clock
+// runs on from where it stood.
+TEST_F(ScaledPicture, FocusLostStandsTheClockAndOffersNoPaintUntilItComesBack)
+{
+    Window taker = mapOtherWindow(1700, 900, 100, 100);  // beside the window, uncovering nothing
+    XSetInputFocus(scaled.other, taker, RevertToParent, CurrentTime);
+    XSync(scaled.other, False);
+    ASSERT_TRUE(drawUntil([] { return !focused(); })) << "the focus never left";
+    uint32_t standing = platformMilliseconds();
+    int offered = 0;
+    auto awayUntil = Clock::now() + std::chrono::milliseconds(500);
+    while (Clock::now() < awayUntil) {
+        offered += platformPeekMessage();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    uint32_t stood = platformMilliseconds();
+    EXPECT_EQ(offered, 0) << "paints were offered while another window had the focus";
+    EXPECT_LT(stood - standing, 100u) << "the clock ran while another window had the focus";
+
+    auto asked = Clock::now();
+    XSetInputFocus(scaled.other, scaled.native, RevertToParent, CurrentTime);
+    XSync(scaled.other, False);
+    ASSERT_TRUE(drawUntil(focused)) << "the focus never came back";
+    ASSERT_TRUE(drawPaints(1)) << "no paint after the focus came back";
+    auto resumedFor = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
+    EXPECT_LE(platformMilliseconds() - stood, static_cast<uint32_t>(resumedFor) + 20u)
+        << "the clock did not run on from where it stood";
+    XDestroyWindow(scaled.other, taker);
+    XSync(scaled.other, False);
+}
+
+// Alt+Enter, pressed as the player presses it, makes a window of the
+// program's size with the picture as drawn and no bars, and again the
+// scaled picture between black bars; uncovered, the bars are black again.
+// (2, 300) lies in the left bar and (400, 300) in the picture whether the
+// full-screen window covers the screen or stays where it was.
+TEST_F(ScaledPicture, AltEnterMakesAWindowAndBackAndAnUncoveringRefillsTheBars)
+{
+    ASSERT_TRUE(fullScreen());
+    EXPECT_EQ(windowColourAt(2, 300), black);
+    EXPECT_EQ(windowColourAt(400, 300), green);
+
+    pressAltEnter();
+    ASSERT_TRUE(drawUntil([] { return !fullScreen(); })) << "Alt+Enter made no window";
+    int width = 0, height = 0;
+    SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &width, &height);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+    ASSERT_TRUE(drawUntil(focused));
+    ASSERT_TRUE(drawPaints(3));
+    EXPECT_EQ(windowColourAt(2, 300), green) << "the window shows bars";
+    EXPECT_EQ(windowColourAt(400, 300), green);
+
+    pressAltEnter();
+    ASSERT_TRUE(drawUntil(fullScreen)) << "Alt+Enter did not go back to full screen";
+    ASSERT_TRUE(drawPaints(3));
+    EXPECT_EQ(windowColourAt(2, 300), black);
+    EXPECT_EQ(windowColourAt(400, 300), green);
+
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(scaled.other, scaled.native, DefaultRootWindow(scaled.other), 0, 0, &x, &y, &child);
+    Window cover = mapOtherWindow(x, y, 500, 500);
+    EXPECT_EQ(windowColourAt(2, 300), other) << "the cover does not cover";
+    XUnmapWindow(scaled.other, cover);
+    XSync(scaled.other, False);
+    ASSERT_TRUE(drawPaints(3));
+    EXPECT_EQ(windowColourAt(2, 300), black) << "the bar was not refilled after the uncovering";
+    EXPECT_EQ(windowColourAt(400, 300), green);
+    XDestroyWindow(scaled.other, cover);
+    XSync(scaled.other, False);
+}
 
 }  // namespace
