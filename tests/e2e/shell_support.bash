@@ -40,6 +40,19 @@ fail() {
     exit 1
 }
 
+# For scripts that go on after a failed check to report them all.
+problems=0
+# problem TEXT: a failed check, reported now; the script fails at its end.
+problem() {
+    echo "FAIL: $*" >&2
+    problems=$((problems + 1))
+}
+# finish: the script's verdict.
+finish() {
+    [ "$problems" -eq 0 ] || fail "$problems check(s) failed"
+    echo "all checks passed"
+}
+
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/xvfb.bash"
 
 # start_server SCREEN: an Xvfb with that screen on a free display number.

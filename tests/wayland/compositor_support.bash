@@ -25,20 +25,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../e2e/shell_support.bash"
 
 # The user's own folders live in $work, which must let it pass.
 chmod 711 "$work"
-problems=0
 session_pids=()
-
-# problem TEXT: a failed check, reported now; the script fails at its end.
-problem() {
-    echo "FAIL: $*" >&2
-    problems=$((problems + 1))
-}
-
-# finish: the script's verdict.
-finish() {
-    [ "$problems" -eq 0 ] || fail "$problems check(s) failed"
-    echo "all checks passed"
-}
 
 # user_processes: the user's processes, by id; ended ones whose parent has
 # not collected them yet (zombies) do not count.

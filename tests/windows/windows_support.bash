@@ -24,18 +24,6 @@ source "$here/wine.bash"
 zip=$windows_build/skavo-1.0-win64.zip
 setup=$windows_build/skavo-1.0-win64-setup.exe
 
-problems=0
-# problem TEXT: a failed check, reported now; the script fails at its end.
-problem() {
-    echo "FAIL: $*" >&2
-    problems=$((problems + 1))
-}
-# finish: the script's verdict.
-finish() {
-    [ "$problems" -eq 0 ] || fail "$problems check(s) failed"
-    echo "all checks passed"
-}
-
 trap 'exited=$?; wine_stop_server; (exit $exited); cleanup' EXIT
 
 [ -f "${WINEPREFIX:-}/system.reg" ] || fail "WINEPREFIX names no Wine prefix made for the tests"
