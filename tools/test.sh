@@ -183,7 +183,8 @@ run_windows() {
   local linux_build=$1 windows=$root/build-windows started=$SECONDS
   local shared_server=$server shared_display=$DISPLAY script status
   echo "--- Windows"
-  if ! SKAVO_WINDOWS_TESTS=ON bash "$root/tools/windows.sh"; then
+  # The generators come from the Linux build made above.
+  if ! SKAVO_HOST_BUILD=$linux_build SKAVO_WINDOWS_TESTS=ON bash "$root/tools/windows.sh"; then
     echo "the Windows build failed" >&2
     count_result "Windows build" 1
     return

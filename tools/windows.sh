@@ -50,11 +50,14 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # --- Native generators and textures ------------------------------------------
-step "Native generators and textures (build-windows/native)"
-if [ ! -f "$out/native/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$out/native" -DCMAKE_BUILD_TYPE=Release -DSKAVO_TESTS=OFF >/dev/null
+# SKAVO_HOST_BUILD=DIR takes them from a Linux build of SKAVO that exists
+# already (the test command's), instead of building them once more.
+host=${SKAVO_HOST_BUILD:-$out/native}
+step "Native generators and textures ($host)"
+if [ ! -f "$host/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Release -DSKAVO_TESTS=OFF >/dev/null
 fi
-cmake --build "$out/native" -j "$jobs" --target skavo-meshgen skavo-assetgen skavo-winicon skavo-assets >/dev/null
+cmake --build "$host" -j "$jobs" --target skavo-meshgen skavo-assetgen skavo-winicon skavo-assets >/dev/null
 
 # --- SDL2 and libpng from Debian's source packages ---------------------------
 # The versions the Linux build uses: the source packages of the installed
@@ -186,7 +189,7 @@ fi
 step "SKAVO for Windows (build-windows/skavo)"
 if [ ! -f "$out/skavo/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$out/skavo" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DSKAVO_WINDOWS_PREFIX="$prefix" \
-    -DCMAKE_BUILD_TYPE=Release -DSKAVO_HOST_TOOLS_DIR="$out/native" \
+    -DCMAKE_BUILD_TYPE=Release -DSKAVO_HOST_TOOLS_DIR="$host" \
     -DSKAVO_TESTS="${SKAVO_WINDOWS_TESTS:-OFF}" >/dev/null
 fi
 cmake --build "$out/skavo" -j "$jobs" >/dev/null
