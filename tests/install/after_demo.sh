@@ -21,6 +21,7 @@ fail() {
     exit 1
 }
 readme="$source_dir/README.md"
+source "$(dirname "$0")/../readme/readme_removal.bash"
 
 # The fresh copy: the files of the checkout as they stand (committed or not),
 # without any build folder.
@@ -65,11 +66,5 @@ done
 count=$(ls "$HOME"/.local/share/skavo/data/*.png 2>/dev/null | wc -l)
 [ "$count" -eq 69 ] || fail "$count textures installed, not 69"
 
-removal=$(awk '/^To remove/ { found = 1 } found && /^```sh/ { inside = 1; next } inside && /^```/ { exit } inside' "$readme")
-[ -n "$removal" ] || fail "no removal commands after 'To remove' in the README"
-(cd "$clone" && bash -e -c "$removal") >"$out/remove.log" 2>&1 || fail "the removal failed: $(cat "$out/remove.log")"
-left=$(find "$HOME/.local" -type f)
-[ -z "$left" ] || fail "the removal left files: $left"
-left=$(find "$HOME/.local" -path '*skavo*')
-[ -z "$left" ] || fail "the removal left folders: $left"
+readme_removal "$readme" "$clone" "$out/remove.log"
 echo "installed after the demo command and removed again"

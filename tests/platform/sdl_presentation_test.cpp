@@ -341,24 +341,31 @@ intptr_t scaledWindowProc(WindowHandle window, uint32_t message, uintptr_t, intp
     return 1;
 }
 
+// Takes one waiting message, if any (else sleeps 5 ms); a paint is drawn
+// green and swapped. Whether a picture was presented.
+bool drawNextPaint()
+{
+    PlatformMessage message;
+    if (!platformPeekMessage()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return false;
+    }
+    platformGetMessage(&message);
+    if (message.message != msgPaint) return false;
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return platformSwapBuffers(scaled.dc) != 0;
+}
+
 // Takes messages as the shell's loop does, drawing each paint green, until
 // the condition holds or 5 s have gone; whether it held.
 template <typename Condition>
 bool drawUntil(Condition condition)
 {
     auto deadline = Clock::now() + std::chrono::seconds(5);
-    PlatformMessage message;
     while (!condition()) {
         if (Clock::now() > deadline) return false;
-        if (!platformPeekMessage()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            continue;
-        }
-        platformGetMessage(&message);
-        if (message.message != msgPaint) continue;
-        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        platformSwapBuffers(scaled.dc);
+        drawNextPaint();
     }
     return true;
 }
@@ -367,18 +374,7 @@ bool drawPaints(int count)
 {
     int left = count;
     auto deadline = Clock::now() + std::chrono::seconds(5);
-    PlatformMessage message;
-    while (left > 0 && Clock::now() < deadline) {
-        if (!platformPeekMessage()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            continue;
-        }
-        platformGetMessage(&message);
-        if (message.message != msgPaint) continue;
-        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        left -= platformSwapBuffers(scaled.dc);
-    }
+    while (left > 0 && Clock::now() < deadline) left -= drawNextPaint() ? 1 : 0;
     return left <= 0;
 }
 

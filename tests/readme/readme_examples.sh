@@ -21,6 +21,7 @@ mkdir -p "$out"
 readme="$(cd "$(dirname "$0")/../.." && pwd)/README.md"
 manual="$(dirname "$readme")/packaging/skavo.6"
 source "$(dirname "$0")/../e2e/shell_support.bash"
+source "$(dirname "$0")/readme_removal.bash"
 
 # A scratch checkout as the README assumes one: the build in build/.
 export HOME="$work/home"
@@ -150,11 +151,5 @@ done
     fail "$failures of ${#examples[@]} README examples and ${#manual_examples[@]} manual page examples fail"
 
 # The removal: the README's commands for ~/.local, in the scratch checkout.
-removal=$(awk '/^To remove/ { found = 1 } found && /^```sh/ { inside = 1; next } inside && /^```/ { exit } inside' "$readme")
-[ -n "$removal" ] || fail "no removal commands after 'To remove' in the README"
-(cd "$repo" && bash -e -c "$removal") >"$work/remove.log" 2>&1 || fail "the removal failed: $(cat "$work/remove.log")"
-left=$(find "$HOME/.local" -type f)
-[ -z "$left" ] || fail "the removal left files: $left"
-left=$(find "$HOME/.local" -path '*skavo*')
-[ -z "$left" ] || fail "the removal left folders: $left"
+readme_removal "$readme" "$repo" "$work/remove.log"
 echo "ok: ${#examples[@]} README examples, ${#manual_examples[@]} manual page examples, install and removal"
