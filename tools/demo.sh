@@ -8,7 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 
-bash "$root/tools/setup.sh"
+bash "$root/tools/setup.sh" demo
 cmake -S "$root" -B "$build" >/dev/null
 cmake --build "$build" -j2 --target skavo
 

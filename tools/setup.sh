@@ -1,41 +1,67 @@
 #!/usr/bin/env bash
-# Installs the Debian packages SKAVO needs to build, run and test, and only
-# those that are missing, so a machine that has them all does no apt work.
+# Installs the Debian packages SKAVO needs, and only those that are missing,
+# in one apt call; a machine that has them all does no apt work. Every
+# package the project's scripts need is named here and nowhere else.
+#
+#   tools/setup.sh demo      what building and flying SKAVO needs (tools/demo.sh)
+#   tools/setup.sh windows   what the Windows build needs (tools/windows.sh)
+#   tools/setup.sh test      all of it: every stage of tools/test.sh, Windows included
+#
 # Never prompts: apt runs non-interactively and sudo is never asked for a
 # password (it fails instead).
 set -euo pipefail
 
-packages=(
+# Configuring the project builds its tests too, so what that needs is here.
+build=(
   build-essential cmake pkg-config        # compiler and build
   libsdl2-dev                             # window, events, display modes, GL context
-  libxext-dev libxrender-dev              # the picture sent to X through shared memory, scaled by the server
+  libx11-dev libxext-dev libxrender-dev   # the picture sent to X through shared memory, scaled by the server
   libgl1-mesa-dev libglu1-mesa-dev        # OpenGL 1.1 and GLU
   libegl-dev libegl-mesa0                 # offscreen GL with no display (skavo-render)
   libpng-dev zlib1g-dev                   # texture loader
   libfreetype-dev fonts-dejavu-core       # glyph textures (asset generator)
   libgtest-dev                            # unit tests
-  xvfb xdotool imagemagick x11-utils      # end-to-end tests on a virtual display
+  libxdamage-dev libxfixes-dev libxtst-dev libwayland-dev  # the test probes' ways of asking X and Wayland
+)
+# With no display, the demo flies on a virtual one and photographs it.
+demo=(xvfb xdotool imagemagick)
+windows=(
+  dpkg-dev                                              # apt-get source unpacks with dpkg-source
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix  # the cross compiler with POSIX threads
+  mingw-w64-tools libz-mingw-w64-dev                   # pkg-config for mingw, zlib for Windows
+  wine wine64                                          # running the Windows build here
+  nsis zip unzip                                       # the installer and the zip
+)
+tests=(
+  x11-utils                               # end-to-end tests on a virtual display
   desktop-file-utils                      # checking the installed desktop entry
   xfonts-base                             # the X fonts a message box draws its text with
   zenity                                  # SDL's message boxes under native Wayland (and tried without a display)
-  libx11-dev libxdamage-dev libxfixes-dev libxtst-dev  # asking the X server in those tests
   clang libclang-rt-14-dev                # fuzzing
   xserver-xorg-core xserver-xorg-video-dummy openbox x11-xserver-utils  # a real desktop: RandR modes, a window manager
-  dpkg-dev file lintian man-db mandoc appstream  # the Debian package and its checks
+  file lintian man-db mandoc appstream    # the Debian package and its checks
   apitrace python3                        # tracing the program's GL stream in tests, and reading the trace
-  sway swaybg xwayland grim wtype libwayland-dev procps  # a Wayland session: compositor, screenshots, keys, a virtual pointer
+  sway swaybg xwayland grim wtype procps  # a Wayland session: compositor, screenshots, keys
   mutter dbus-daemon pipewire-bin gstreamer1.0-tools gstreamer1.0-pipewire gstreamer1.0-plugins-base gstreamer1.0-plugins-good python3-gi gir1.2-glib-2.0  # GNOME's compositor, its screen cast and remote desktop
 )
 
+case "${1:-}" in
+  demo) packages=("${build[@]}" "${demo[@]}") ;;
+  windows) packages=("${build[@]}" "${windows[@]}") ;;
+  test) packages=("${build[@]}" "${demo[@]}" "${windows[@]}" "${tests[@]}") ;;
+  *) echo "usage: tools/setup.sh demo|windows|test" >&2; exit 2 ;;
+esac
+
+# One look at dpkg's records for all of them. dpkg-query fails when any
+# package is unknown to it, which is just what a new machine says: its
+# answer is read, its exit code is not.
+installed=" $(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null |
+              awk '$2 == "ii" { printf "%s ", $1 }' || true)"
 missing=()
 for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$package")
-  fi
+  [[ "$installed" == *" $package "* ]] || missing+=("$package")
 done
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
+[ ${#missing[@]} -gt 0 ] || exit 0
 
 echo "Installing: ${missing[*]}"
 as_root=()

@@ -7,7 +7,8 @@
 # build (tools/windows.sh) has its tests run under Wine (run_windows). Ends with the
 # line "N passed, N failed" and exits non-zero when anything failed: every
 # ctest test counts as one, each fuzzing run and the endurance run one each, and a
-# stage that cannot be built counts as one failure. A test that GoogleTest
+# stage that cannot be built counts as one failure and shows the last lines
+# of what its step printed. A test that GoogleTest
 # skipped in part or whole counts as failed: it checked nothing.
 #
 # Everything is built under build/ (the plain build, build/asan, build/fuzz);
@@ -31,15 +32,37 @@ cleanup() {
 }
 trap cleanup EXIT
 
-install() {
-  bash "$root/tools/setup.sh"
+# step LABEL COMMAND…: COMMAND with its output kept aside; when it fails,
+# LABEL and the last lines of that output say why. Returns its status.
+step() {
+  local label=$1 status
+  shift
+  "$@" >"$work/step.log" 2>&1
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "--- $label failed with exit code $status; its last lines:"
+    tail -n 40 "$work/step.log" | sed 's/^/  | /'
+  fi
+  return "$status"
 }
 
-# configure_and_build BUILD_DIR [cmake options...]
+# Everything every stage needs, the Windows stage's too, up front.
+install() {
+  step "the install (tools/setup.sh test)" bash "$root/tools/setup.sh" test
+}
+
+# build_in SOURCE_DIR BUILD_DIR [cmake options...]: configured and built.
+build_in() {
+  local source=$1 dir=$2
+  shift 2
+  cmake -S "$source" -B "$dir" "$@" && cmake --build "$dir" -j2
+}
+
+# configure_and_build LABEL BUILD_DIR [cmake options...]: the project, as a step.
 configure_and_build() {
-  local dir=$1
+  local label=$1
   shift
-  cmake -S "$root" -B "$dir" "$@" >/dev/null && cmake --build "$dir" -j2
+  step "$label" build_in "$root" "$@"
 }
 
 # A virtual 800x600x16 screen on a free display number, for the tests that
@@ -171,8 +194,9 @@ run_timeline_fuzzing() {
     -dict="$root/tools/fuzz/timeline.dict"
 }
 
-# The Windows stage. tools/windows.sh installs what it needs, builds the
-# zip, the installer and the cross-built program; the cross build's tests
+# The Windows stage. tools/windows.sh (its packages installed up front, with
+# every other stage's) builds the zip, the installer and the cross-built
+# program; the cross build's tests
 # (tests/windows/CMakeLists.txt) then run under Wine through ctest, on an
 # 800x600x24 screen of their own, in a fresh Wine prefix served by one
 # wineserver meanwhile; then each end-to-end script of tests/windows/ in that
@@ -184,15 +208,9 @@ run_windows() {
   local shared_server=$server shared_display=$DISPLAY script status
   echo "--- Windows"
   # The generators come from the Linux build made above.
-  if ! SKAVO_HOST_BUILD=$linux_build SKAVO_WINDOWS_TESTS=ON bash "$root/tools/windows.sh"; then
-    echo "the Windows build failed" >&2
+  if ! step "the Windows build (tools/windows.sh)" \
+       env SKAVO_HOST_BUILD="$linux_build" SKAVO_WINDOWS_TESTS=ON bash "$root/tools/windows.sh"; then
     count_result "Windows build" 1
-    return
-  fi
-  # A build folder first made without its tests gets them now.
-  if ! (cmake -S "$root" -B "$windows/skavo" -DSKAVO_TESTS=ON >/dev/null && cmake --build "$windows/skavo" -j2); then
-    echo "the Windows tests' build failed" >&2
-    count_result "Windows test build" 1
     return
   fi
   source "$root/tests/windows/wine.bash"
@@ -237,11 +255,10 @@ main() {
   fi
 
   local built=0
-  if configure_and_build "$build"; then
+  if configure_and_build "the build" "$build"; then
     built=1
     run_ctest "$build"
   else
-    echo "the build failed" >&2
     count_result "build" 1
   fi
 
@@ -250,20 +267,17 @@ main() {
   # -O1 with line tables only: the instrumented build compiles in about 60 %
   # of the time the default flags take, and its reports still name file and
   # line.
-  if configure_and_build "$build/asan" -DSKAVO_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  if configure_and_build "the sanitized build" "$build/asan" -DSKAVO_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"; then
     run_sanitized_ctest "$build/asan"
   else
-    echo "the sanitized build failed" >&2
     count_result "sanitized build" 1
   fi
 
-  if cmake -S "$root/tools/fuzz" -B "$build/fuzz" -DCMAKE_CXX_COMPILER=clang++ >/dev/null &&
-     cmake --build "$build/fuzz" -j2; then
+  if step "the fuzzing build" build_in "$root/tools/fuzz" "$build/fuzz" -DCMAKE_CXX_COMPILER=clang++; then
     run_fuzzing "$build/fuzz"
     run_timeline_fuzzing "$build/fuzz"
   else
-    echo "the fuzzing build failed" >&2
     count_result "fuzz build" 1
   fi
 

@@ -4,11 +4,13 @@
 #   build-windows/deps/     SDL2 and libpng from Debian's own source packages, cross-built;
 #                           installed into build-windows/deps/prefix and reused while their versions stay
 #   build-windows/skavo/    SKAVO cross-built (SKAVO_WINDOWS_TESTS=ON builds its tests too)
-#   build-windows/skavo-1.0-win64.zip, build-windows/skavo-1.0-win64-setup.exe
+#   build-windows/skavo-VERSION-win64.zip, build-windows/skavo-VERSION-win64-setup.exe (VERSION: the project's, in CMakeLists.txt)
 # Installs the Debian packages it needs that are missing, without asking.
 # The machine's apt sources are only read: the source packages come through
 # an apt configuration of its own under build-windows/deps/apt.
-set -euo pipefail
+set -Eeuo pipefail
+# A step that fails says which, even where its own output is kept quiet.
+trap 'status=$?; echo "tools/windows.sh, line $LINENO: \"$BASH_COMMAND\" failed with exit code $status" >&2' ERR
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=$root/build-windows
@@ -18,42 +20,17 @@ toolchain=$root/tools/windows/mingw64.cmake
 jobs=${SKAVO_JOBS:-2}
 triple=x86_64-w64-mingw32
 
-as_root=()
-if [ "$(id -u)" -ne 0 ]; then
-  as_root=(sudo -n)
-fi
-
 step() { echo "== $*"; }
 
 # --- Packages -------------------------------------------------------------
-packages=(
-  build-essential cmake pkg-config dpkg-dev             # native build; apt-get source unpacks with dpkg-source
-  libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libegl-dev libxext-dev libxrender-dev
-  libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core  # what the native configure and the generators need
-  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix  # the cross compiler with POSIX threads
-  mingw-w64-tools libz-mingw-w64-dev                   # pkg-config for mingw, zlib for Windows
-  wine wine64                                          # running the Windows build here
-  nsis zip unzip                                       # the installer and the zip
-)
-# One look at dpkg's records for all of them.
-installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
-              awk '/install ok installed$/ { printf "%s ", $1 }')"
-missing=()
-for package in "${packages[@]}"; do
-  [[ "$installed" == *" $package "* ]] || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  step "Installing: ${missing[*]}"
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" </dev/null
-fi
+bash "$root/tools/setup.sh" windows
 
 # --- Native generators and textures ------------------------------------------
 # SKAVO_HOST_BUILD=DIR takes them from a Linux build of SKAVO that exists
 # already (the test command's), instead of building them once more.
 host=${SKAVO_HOST_BUILD:-$out/native}
 step "Native generators and textures ($host)"
+# A folder without a configured build (never made, or deleted since) is made.
 if [ ! -f "$host/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Release -DSKAVO_TESTS=OFF >/dev/null
 fi
@@ -186,17 +163,20 @@ else
 fi
 
 # --- SKAVO --------------------------------------------------------------------
+# Configured on every run, so that the options of this run hold for a build
+# folder an earlier run made: the generators' folder and the tests.
 step "SKAVO for Windows (build-windows/skavo)"
-if [ ! -f "$out/skavo/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$out/skavo" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DSKAVO_WINDOWS_PREFIX="$prefix" \
-    -DCMAKE_BUILD_TYPE=Release -DSKAVO_HOST_TOOLS_DIR="$host" \
-    -DSKAVO_TESTS="${SKAVO_WINDOWS_TESTS:-OFF}" >/dev/null
-fi
+cmake -S "$root" -B "$out/skavo" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DSKAVO_WINDOWS_PREFIX="$prefix" \
+  -DCMAKE_BUILD_TYPE=Release -DSKAVO_HOST_TOOLS_DIR="$host" \
+  -DSKAVO_TESTS="${SKAVO_WINDOWS_TESTS:-OFF}" >/dev/null
 cmake --build "$out/skavo" -j "$jobs" >/dev/null
 
+# The products are named as the project's version says (packaging/windows).
+name=$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' "$out/skavo/CPackConfig.cmake")
+[ -n "$name" ] || { echo "CPackConfig.cmake names no package file" >&2; exit 1; }
+zip_file=$out/$name.zip
+setup_file=$out/$name-setup.exe
 # Packed again only when something that goes into them is newer.
-zip_file=$out/skavo-1.0-win64.zip
-setup_file=$out/skavo-1.0-win64-setup.exe
 if [ -f "$zip_file" ] && [ -f "$setup_file" ] &&
    [ -z "$(find "$out/skavo/skavo.exe" "$out/skavo/data" "$out/skavo/packaging/windows" "$out/skavo/CPackConfig.cmake" \
               "$prefix/bin" "$prefix/share/skavo-notices" -newer "$zip_file" -print -quit)" ]; then
@@ -205,8 +185,8 @@ else
   step "Packages"
   packages_dir=$out/skavo/packages
   (cd "$out/skavo" && cpack -G ZIP -B "$packages_dir" >/dev/null &&
-    cpack -G NSIS -B "$packages_dir" -D CPACK_PACKAGE_FILE_NAME=skavo-1.0-win64-setup >/dev/null)
-  cp "$packages_dir/skavo-1.0-win64.zip" "$packages_dir/skavo-1.0-win64-setup.exe" "$out/"
+    cpack -G NSIS -B "$packages_dir" -D CPACK_PACKAGE_FILE_NAME="$name-setup" >/dev/null)
+  cp "$packages_dir/$name.zip" "$packages_dir/$name-setup.exe" "$out/"
 fi
-echo "$out/skavo-1.0-win64.zip"
-echo "$out/skavo-1.0-win64-setup.exe"
+echo "$zip_file"
+echo "$setup_file"

@@ -3,7 +3,7 @@
 # in the prefix WINEPREFIX names (made fresh for the tests by tools/test.sh).
 # Every script is run as
 #   NAME.sh WINDOWS_BUILD LINUX_BUILD OUT_DIR
-# WINDOWS_BUILD holds skavo-1.0-win64.zip and skavo-1.0-win64-setup.exe
+# WINDOWS_BUILD holds skavo-VERSION-win64.zip and skavo-VERSION-win64-setup.exe
 # (tools/windows.sh), LINUX_BUILD the Linux build with skavo-render, its
 # data and skavo-xprobe. Source it after `set -u`.
 #
@@ -21,8 +21,11 @@ source "$here/../e2e/shell_support.bash"
 source "$here/../e2e/rendered_views.bash"
 source "$here/wine.bash"
 
-zip=$windows_build/skavo-1.0-win64.zip
-setup=$windows_build/skavo-1.0-win64-setup.exe
+# The products' name, as the cross build's packaging gives it.
+product=$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' "$windows_build/skavo/CPackConfig.cmake" 2>/dev/null)
+[ -n "$product" ] || fail "no package name in $windows_build/skavo/CPackConfig.cmake"
+zip=$windows_build/$product.zip
+setup=$windows_build/$product-setup.exe
 
 trap 'exited=$?; wine_stop_server; (exit $exited); cleanup' EXIT
 
