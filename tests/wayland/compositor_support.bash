@@ -156,6 +156,23 @@ check_escape_exit() {
     [ "$status" -eq 0 ] || problem "$1: exit code $status after Escape"
 }
 
+# shoot_settled NAME: like the script's own shoot, once the output has
+# settled: photographed again until two pictures in a row are the same, for
+# at most 20 s (longer for the sanitized build). A compositor draws its
+# background and takes a window away a moment after it says so; a picture
+# compared with another must not catch it half way.
+shoot_settled() {
+    local previous="$work/settling.png"
+    shoot "$1"
+    for _ in $(seq $((40 * slowdown))); do
+        cp "$out/$1.png" "$previous"
+        sleep 0.5
+        shoot "$1"
+        [ "$(compare -metric AE "$previous" "$out/$1.png" null: 2>&1)" = 0 ] && return
+    done
+    fail "the output did not settle for the picture $1 within $((20 * slowdown)) s"
+}
+
 # check_same_desktop BEFORE AFTER LABEL: the output shows what it showed
 # before the program started: no window, no picture left.
 check_same_desktop() {

@@ -86,7 +86,7 @@ on_x() { DISPLAY=$x_display XAUTHORITY=$authority "$@"; }
 
 read_mode
 [ "$mode" = 1920x1080 ] || fail "the monitor is $mode, not 1920x1080"
-shoot before
+shoot_settled before
 
 # The remote desktop's first key is lost (the virtual keyboard is being set
 # up as it comes): a Shift press on the empty desktop takes that place.
@@ -141,8 +141,7 @@ check_gl_errors
 read_mode
 [ "$mode" = 1920x1080 ] || problem "$label: the monitor is $mode after the program, not 1920x1080"
 [ -z "$(on_x xdotool search --name '^SKAVO$' 2>/dev/null)" ] || problem "$label: the SKAVO window is still there"
-sleep 0.5
-shoot after
+shoot_settled after
 check_same_desktop "$out/before.png" "$out/after.png" "$label"
 exec 7>&-
 finish

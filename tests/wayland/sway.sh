@@ -63,7 +63,14 @@ shoot() {
 
 mode=$(output_mode)
 [ "$mode" = 1920x1080 ] || fail "the output is $mode, not 1920x1080"
-shoot before
+# The background is drawn by swaybg, a client that sway starts: until it
+# has drawn, the output shows sway's own grey.
+for _ in $(seq $((200 * slowdown))); do
+    ps -u "$session_user" -o comm= | grep -qx swaybg && break
+    sleep 0.05
+done
+ps -u "$session_user" -o comm= | grep -qx swaybg || fail "sway started no swaybg within $((10 * slowdown)) s"
+shoot_settled before
 
 session=(WAYLAND_DISPLAY="$socket")
 if [ "$kind" = xwayland ]; then
@@ -127,8 +134,7 @@ check_gl_errors
 mode=$(output_mode)
 [ "$mode" = 1920x1080 ] || problem "$label: the output is $mode after the program, not 1920x1080"
 ! in_session swaymsg -t get_tree | grep -q '"name": "SKAVO"' || problem "$label: the SKAVO window is still there"
-sleep 0.5
-shoot after
+shoot_settled after
 check_same_desktop "$out/before.png" "$out/after.png" "$label"
 
 # The compositor killed under SKAVO, as when it crashes (Xwayland goes with
