@@ -26,6 +26,12 @@ cleanup() {
     if [ -n "$server" ]; then kill "$server" 2>/dev/null; fi
     wait 2>/dev/null
     errors=$(gl_errors | head -n 5)
+    # A failed script shows what the program said, whatever check failed:
+    # an exit code alone does not say why.
+    if [ "$status" -ne 0 ] && [ -s "$work/stderr" ]; then
+        echo "The program's last run printed on standard error (last 30 lines):" >&2
+        tail -n 30 "$work/stderr" >&2
+    fi
     rm -rf "$work"
     if [ -n "$errors" ]; then
         echo "FAIL: the program made GL errors:" >&2

@@ -153,7 +153,7 @@ check_escape_exit() {
     wait "$program"
     status=$?
     program=""
-    [ "$status" -eq 0 ] || problem "$1: exit code $status after Escape"
+    [ "$status" -eq 0 ] || problem "$1: exit code $status after Escape; it printed: $(tail -n 20 "$work/stderr")"
 }
 
 # shoot_settled NAME: like the script's own shoot, once the output has

@@ -156,7 +156,7 @@ else
     status=$?
     program=""
     echo "$label: the compositor killed: exit code $status"
-    [ "$status" -eq 0 ] || problem "$label: exit code $status after the compositor was killed"
+    [ "$status" -eq 0 ] || problem "$label: exit code $status after the compositor was killed; it printed: $(tail -n 20 "$work/stderr")"
     [ ! -s "$work/stderr" ] || problem "$label: the program printed after the compositor was killed: $(head -n 5 "$work/stderr")"
 fi
 finish
