@@ -127,7 +127,8 @@ bool sdlModeInForce(SDL_DisplayMode* found)
     int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {
         if (SDL_GetDisplayMode(0, i, found) == 0 && found->w == fullscreenMode.width &&
-            found->h == fullscreenMode.height && static_cast<int>(SDL_BITSPERPIXEL(found->format)) == fullscreenMode.bitsPerPixel) {
+            found->h == fullscreenMode.height &&
+            static_cast<int>(SDL_BITSPERPIXEL(found->format)) == fullscreenMode.bitsPerPixel) {
             return true;
         }
     }
