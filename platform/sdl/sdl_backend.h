@@ -78,7 +78,7 @@ struct FullscreenMode {
     int inForce;
     int width;
     int height;
-    int sdlIndex;  // the number of SDL's own mode that was chosen; -1 for a stand-in
+    int bitsPerPixel;  // of the listed mode chosen; a 16-bit stand-in is no mode of SDL's
 };
 extern FullscreenMode fullscreenMode;
 bool realModeChange();  // a full-screen mode is in force and the desktop really switches to it

@@ -9,6 +9,18 @@ FullscreenMode fullscreenMode;
 
 namespace {
 
+// Where the desktop only pretends to change modes, any size can be had by
+// scaling the picture, down as well as up: the sizes a 4:3 program of its
+// day asks for, which Windows lists on every display, are listed there too
+// when SDL lacks them (a 1920x1080 output at scale 2 shows X clients a
+// 960x540 screen, and Xwayland pretends no mode larger than that).
+struct Size {
+    int width;
+    int height;
+};
+constexpr Size pretendedSizes[] = {{640, 480}, {800, 600}, {1024, 768}};
+constexpr int pretendedCount = static_cast<int>(sizeof pretendedSizes / sizeof pretendedSizes[0]);
+
 DisplayMode fromSdl(const SDL_DisplayMode& mode, uint32_t bitsPerPixel)
 {
     return {dmBitsPerPel | dmPelsWidth | dmPelsHeight | dmDisplayFrequency, bitsPerPixel,
@@ -20,45 +32,73 @@ bool sameSize(const SDL_DisplayMode& a, const SDL_DisplayMode& b)
     return a.w == b.w && a.h == b.h;
 }
 
-// Whether SDL lists a mode of this size at 16 bits per pixel (Windows lists
-// its own 16-bit modes; X11 never does, unless the display's depth is 16).
-bool sixteenBitsListed(const SDL_DisplayMode& size, int count)
+bool sdlListsSize(int width, int height, int sdlCount)
 {
     SDL_DisplayMode mode;
-    for (int i = 0; i < count; ++i) {
-        if (SDL_GetDisplayMode(0, i, &mode) == 0 && sameSize(mode, size) && SDL_BITSPERPIXEL(mode.format) == 16) {
+    for (int i = 0; i < sdlCount; ++i) {
+        if (SDL_GetDisplayMode(0, i, &mode) == 0 && mode.w == width && mode.h == height) return true;
+    }
+    return false;
+}
+
+// The modes before the 16-bit stand-ins: SDL's own, in SDL's order, then
+// where the desktop only pretends, each pretended size SDL lacks, at the
+// desktop's own format and rate. False past the end.
+bool ownMode(int index, SDL_DisplayMode* mode)
+{
+    int sdlCount = SDL_GetNumDisplayModes(0);
+    if (sdlCount < 0 || index < 0) return false;
+    if (index < sdlCount) return SDL_GetDisplayMode(0, index, mode) == 0;
+    if (desktopSwitchesModes() || SDL_GetDesktopDisplayMode(0, mode) != 0) return false;
+    int wanted = index - sdlCount;
+    for (int i = 0; i < pretendedCount; ++i) {
+        if (sdlListsSize(pretendedSizes[i].width, pretendedSizes[i].height, sdlCount)) continue;
+        if (wanted-- == 0) {
+            mode->w = pretendedSizes[i].width;
+            mode->h = pretendedSizes[i].height;
             return true;
         }
     }
     return false;
 }
 
-// SDL's modes in SDL's order; then each resolution that SDL lists at no 16
-// bits per pixel once more at 16, since X11 cannot switch depth and such a
-// change can change the resolution only.
+// Whether a mode of this size is listed at 16 bits per pixel (Windows lists
+// its own 16-bit modes; X11 never does, unless the display's depth is 16).
+bool sixteenBitsListed(const SDL_DisplayMode& size)
+{
+    SDL_DisplayMode mode;
+    for (int i = 0; ownMode(i, &mode); ++i) {
+        if (sameSize(mode, size) && SDL_BITSPERPIXEL(mode.format) == 16) return true;
+    }
+    return false;
+}
+
+// The modes above; then each resolution that they list at no 16 bits per
+// pixel once more at 16, since X11 cannot switch depth and such a change
+// can change the resolution only.
 bool modeByIndex(uint32_t index, DisplayMode* mode)
 {
     if (!ensureVideo()) return false;
-    int count = SDL_GetNumDisplayModes(0);
-    if (count < 0) return false;
-    SDL_DisplayMode sdlMode;
-    if (index < static_cast<uint32_t>(count)) {
-        if (SDL_GetDisplayMode(0, static_cast<int>(index), &sdlMode) != 0) return false;
-        *mode = fromSdl(sdlMode, SDL_BITSPERPIXEL(sdlMode.format));
+    SDL_DisplayMode own;
+    int ownCount = 0;
+    while (ownMode(ownCount, &own)) ++ownCount;
+    if (index < static_cast<uint32_t>(ownCount)) {
+        if (!ownMode(static_cast<int>(index), &own)) return false;
+        *mode = fromSdl(own, SDL_BITSPERPIXEL(own.format));
         return true;
     }
-    uint32_t wanted = index - static_cast<uint32_t>(count);
+    uint32_t wanted = index - static_cast<uint32_t>(ownCount);
     uint32_t distinct = 0;
-    for (int i = 0; i < count; ++i) {
-        if (SDL_GetDisplayMode(0, i, &sdlMode) != 0) return false;
+    for (int i = 0; i < ownCount; ++i) {
+        if (!ownMode(i, &own)) return false;
         bool seen = false;
         for (int j = 0; j < i && !seen; ++j) {
             SDL_DisplayMode earlier;
-            seen = SDL_GetDisplayMode(0, j, &earlier) == 0 && sameSize(earlier, sdlMode);
+            seen = ownMode(j, &earlier) && sameSize(earlier, own);
         }
-        if (seen || sixteenBitsListed(sdlMode, count)) continue;
+        if (seen || sixteenBitsListed(own)) continue;
         if (distinct++ == wanted) {
-            *mode = fromSdl(sdlMode, 16);
+            *mode = fromSdl(own, 16);
             return true;
         }
     }
@@ -78,6 +118,23 @@ int modeListed(const DisplayMode& wanted)
     return -1;
 }
 
+// SDL's first mode of the size and depth in force, found afresh each time:
+// SDL's list may have changed since the mode was chosen (a monitor plugged
+// in, or the desktop's modes read again). False when SDL has none such (a
+// 16-bit stand-in, or a mode that went).
+bool sdlModeInForce(SDL_DisplayMode* found)
+{
+    int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        if (SDL_GetDisplayMode(0, i, found) == 0 && found->w == fullscreenMode.width &&
+            found->h == fullscreenMode.height &&
+            static_cast<int>(SDL_BITSPERPIXEL(found->format)) == fullscreenMode.bitsPerPixel) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool realModeChange()
@@ -93,7 +150,7 @@ bool applyFullscreen(SDL_Window* native)
     // One of SDL's own modes is asked for as it is, depth included; a
     // stand-in for its resolution at the desktop's depth.
     SDL_DisplayMode closest;
-    if (fullscreenMode.sdlIndex < 0 || SDL_GetDisplayMode(0, fullscreenMode.sdlIndex, &closest) != 0) {
+    if (!sdlModeInForce(&closest)) {
         SDL_DisplayMode want = {};
         want.w = fullscreenMode.width;
         want.h = fullscreenMode.height;
@@ -139,9 +196,10 @@ int32_t platformChangeDisplayMode(const DisplayMode* mode, uint32_t flags)
     int listed = modeListed(*mode);
     if (listed < 0) return dispChangeBadMode;
     if (flags & cdsTest) return dispChangeSuccessful;
-    int sdlCount = SDL_GetNumDisplayModes(0);
-    int sdlIndex = listed < sdlCount ? listed : -1;
-    fullscreenMode = {1, static_cast<int>(mode->width), static_cast<int>(mode->height), sdlIndex};
+    DisplayMode chosen;
+    if (!modeByIndex(static_cast<uint32_t>(listed), &chosen)) return dispChangeFailed;
+    fullscreenMode = {1, static_cast<int>(chosen.width), static_cast<int>(chosen.height),
+                      static_cast<int>(chosen.bitsPerPixel)};
     SDL_Window* native = nativeOnDisplay(&theWindow);
     if (native && !applyFullscreen(native)) return dispChangeFailed;
     return dispChangeSuccessful;

@@ -8,19 +8,27 @@
 // scaled on a 1920x1080 screen (through the X server's copy, or through GL).
 // A server that cannot reach the program's shared memory (here: the program
 // in an IPC namespace of its own) gets the scaled picture another way, which
-// is said once. A server that refuses a further connection while it lives
+// is said once; so does one whose program may make none (a tiny shmmax in
+// that namespace, or shmat refused by a seccomp filter), said in other words. A server that refuses a further connection while it lives
 // is no loss at all. Each case runs in a child process on an Xvfb of its own (a
 // lost display ends the process), and the child reports what it saw through
 // a pipe.
 #include <SDL_opengl.h>
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sched.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -207,11 +215,52 @@ Report runChild(Loss loss, Path path, pid_t server)
     return report;
 }
 
+// How the child's shared memory is refused, if at all.
+enum class Sharing {
+    allowed,
+    serverApart,  // out of the server's reach: the child has an IPC namespace of its own
+    tinyShmmax,   // that namespace allows no segment as large as a picture: shmget refuses
+    shmatDenied,  // a seccomp filter refuses shmat
+};
+
+// Makes the refusal real for the child (as root, or in a user namespace of
+// its own where that is allowed); false when it cannot.
+bool refuseSharing(Sharing sharing)
+{
+    if (sharing == Sharing::allowed) return true;
+    if (sharing == Sharing::shmatDenied) {
+#if defined(__x86_64__)
+        constexpr uint32_t arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+        constexpr uint32_t arch = AUDIT_ARCH_AARCH64;
+#endif
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_shmat, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+        return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+    }
+    if (unshare(CLONE_NEWIPC) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWIPC) != 0) return false;
+    if (sharing == Sharing::tinyShmmax) {
+        std::FILE* limit = std::fopen("/proc/sys/kernel/shmmax", "w");
+        if (!limit) return false;
+        bool written = std::fputs("4096\n", limit) >= 0;
+        return std::fclose(limit) == 0 && written;
+    }
+    return true;
+}
+
 struct LossCase {
     const char* name;
     Loss loss;
     Path path;
-    bool ipcApart;       // the child's shared memory is out of the server's reach
+    Sharing sharing;
     int statedExitCode;  // what the child says a lost display means; -1 for nothing
     int exitCode;        // what it ends with
 };
@@ -250,8 +299,7 @@ Outcome runCase(const LossCase& lossCase)
         close(fds[0]);
         alarm(20);
         dup2(printed, STDERR_FILENO);
-        // As root, or in a user namespace of its own where that is allowed.
-        if (lossCase.ipcApart && unshare(CLONE_NEWIPC) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWIPC) != 0) _exit(3);
+        if (!refuseSharing(lossCase.sharing)) _exit(3);
         if (lossCase.statedExitCode >= 0) exitCodeWhenDisplayLost(lossCase.statedExitCode);
         Report report = runChild(lossCase.loss, lossCase.path, server.pid);
         if (write(fds[1], &report, sizeof report) != sizeof report) _exit(2);
@@ -300,8 +348,12 @@ TEST_P(SdlLostNative, OneCloseThenNothingWaitsAndTheProcessEndsWithItsExitCode)
     if (lossCase.path != Path::realMode) {
         EXPECT_EQ(report.edge, 0ul) << std::hex << "the bar shows 0x" << report.edge;
     }
-    const std::string said =
-        lossCase.ipcApart ? "SKAVO: the X server cannot use shared memory; the picture goes through the connection\n" : "";
+    std::string said;
+    if (lossCase.sharing == Sharing::serverApart) {
+        said = "SKAVO: the X server cannot use shared memory; the picture goes through the connection\n";
+    } else if (lossCase.sharing != Sharing::allowed) {
+        said = "SKAVO: shared memory cannot be made here; the picture goes through the connection\n";
+    }
     EXPECT_EQ(outcome.printed, said);
 }
 
@@ -309,17 +361,19 @@ TEST_P(SdlLostNative, OneCloseThenNothingWaitsAndTheProcessEndsWithItsExitCode)
 // with the code the child stated for that.
 INSTANTIATE_TEST_SUITE_P(
     Losses, SdlLostNative,
-    testing::Values(LossCase{"WindowDestroyed", Loss::windowDestroyed, Path::realMode, false, 0, 0},
-                    LossCase{"WindowDestroyedNothingStated", Loss::windowDestroyed, Path::realMode, false, -1, 0},
-                    LossCase{"ServerKilled", Loss::serverKilled, Path::realMode, false, 0, 0},
-                    LossCase{"ServerKilledNothingStated", Loss::serverKilled, Path::realMode, false, -1, 0},
-                    LossCase{"ServerKilledToolStated3", Loss::serverKilled, Path::realMode, false, 3, 3},
-                    LossCase{"WindowDestroyedUnderTheServersCopy", Loss::windowDestroyed, Path::serverCopy, false, 0, 0},
-                    LossCase{"ServerKilledUnderTheServersCopy", Loss::serverKilled, Path::serverCopy, false, 0, 0},
-                    LossCase{"WindowDestroyedUnderTheGlCopy", Loss::windowDestroyed, Path::glCopy, false, 0, 0},
-                    LossCase{"ServerKilledUnderTheGlCopy", Loss::serverKilled, Path::glCopy, false, 0, 0},
-                    LossCase{"SharedMemoryRefusedThenWindowDestroyed", Loss::windowDestroyed, Path::serverCopy, true, 0, 0},
-                    LossCase{"SharedMemoryRefusedThenServerKilled", Loss::serverKilled, Path::serverCopy, true, 0, 0}),
+    testing::Values(LossCase{"WindowDestroyed", Loss::windowDestroyed, Path::realMode, Sharing::allowed, 0, 0},
+                    LossCase{"WindowDestroyedNothingStated", Loss::windowDestroyed, Path::realMode, Sharing::allowed, -1, 0},
+                    LossCase{"ServerKilled", Loss::serverKilled, Path::realMode, Sharing::allowed, 0, 0},
+                    LossCase{"ServerKilledNothingStated", Loss::serverKilled, Path::realMode, Sharing::allowed, -1, 0},
+                    LossCase{"ServerKilledToolStated3", Loss::serverKilled, Path::realMode, Sharing::allowed, 3, 3},
+                    LossCase{"WindowDestroyedUnderTheServersCopy", Loss::windowDestroyed, Path::serverCopy, Sharing::allowed, 0, 0},
+                    LossCase{"ServerKilledUnderTheServersCopy", Loss::serverKilled, Path::serverCopy, Sharing::allowed, 0, 0},
+                    LossCase{"WindowDestroyedUnderTheGlCopy", Loss::windowDestroyed, Path::glCopy, Sharing::allowed, 0, 0},
+                    LossCase{"ServerKilledUnderTheGlCopy", Loss::serverKilled, Path::glCopy, Sharing::allowed, 0, 0},
+                    LossCase{"SharedMemoryRefusedThenWindowDestroyed", Loss::windowDestroyed, Path::serverCopy, Sharing::serverApart, 0, 0},
+                    LossCase{"SharedMemoryRefusedThenServerKilled", Loss::serverKilled, Path::serverCopy, Sharing::serverApart, 0, 0},
+                    LossCase{"SharedMemoryUnmadeThenWindowDestroyed", Loss::windowDestroyed, Path::serverCopy, Sharing::tinyShmmax, 0, 0},
+                    LossCase{"SharedMemoryUnmappedThenServerKilled", Loss::serverKilled, Path::serverCopy, Sharing::shmatDenied, 0, 0}),
     [](const testing::TestParamInfo<LossCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

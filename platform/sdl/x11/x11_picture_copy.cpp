@@ -25,8 +25,10 @@ namespace {
 // next frame is drawn. Sending the scaled picture instead would mean
 // writing and copying three times as many pixels in ours. A server that
 // cannot reach our shared memory (another machine, or a sandbox with IPC
-// of its own) gets the picture through the connection instead: measured,
-// that costs a fraction of what scaling with GL on a software renderer does.
+// of its own), or a system that lets us make none (a container's shmmax, a
+// seccomp profile), gets the picture through the connection instead:
+// measured, that costs a fraction of what scaling with GL on a software
+// renderer does.
 struct PictureCopy {
     Display* display;
     Window window;
@@ -62,6 +64,14 @@ struct CopyErrors {
     int refusalTold;
 };
 CopyErrors errors;
+
+// Shared memory our own side could not make or map. Like the server's
+// refusal it holds for the whole run, and it holds on any display.
+struct OwnRefusal {
+    int refused;
+    int told;
+};
+OwnRefusal ownRefusal;
 
 void own(XID id)
 {
@@ -107,12 +117,18 @@ bool makeSharedImage(int width, int height)
     if (!packedRows(copy.image, width)) return false;
     size_t bytes = static_cast<size_t>(copy.image->bytes_per_line) * height;
     copy.segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (copy.segment.shmid < 0) return false;
+    if (copy.segment.shmid < 0) {
+        ownRefusal.refused = 1;
+        return false;
+    }
     void* memory = shmat(copy.segment.shmid, nullptr, 0);
     // Marked for removal at once: it goes when both sides have let go,
     // whichever way the program ends.
     shmctl(copy.segment.shmid, IPC_RMID, nullptr);
-    if (memory == reinterpret_cast<void*>(-1)) return false;
+    if (memory == reinterpret_cast<void*>(-1)) {
+        ownRefusal.refused = 1;
+        return false;
+    }
     copy.segment.shmaddr = static_cast<char*>(memory);
     copy.image->data = copy.segment.shmaddr;
     copy.segment.readOnly = True;
@@ -121,6 +137,8 @@ bool makeSharedImage(int width, int height)
     own(copy.segment.shmseg);
     // A refusal comes back as an error, which the round trip brings.
     XSync(copy.display, False);
+    // The server never made the segment, so there is no attach to undo.
+    if (errors.shmRefused) copy.attached = 0;
     return !errors.shmRefused;
 }
 
@@ -137,14 +155,15 @@ bool makePlainImage(int width, int height)
 
 bool makeImage(int width, int height)
 {
-    if (!errors.shmRefused) {
+    if (!errors.shmRefused && !ownRefusal.refused) {
         if (makeSharedImage(width, height)) return true;
         freeImage();
-        if (!errors.shmRefused) return false;
-        // The attach is not undone: the server never made the segment.
-        copy.attached = 0;
+        if (!errors.shmRefused && !ownRefusal.refused) return false;
     }
-    if (!errors.refusalTold) {
+    if (ownRefusal.refused && !ownRefusal.told) {
+        std::fprintf(stderr, "SKAVO: shared memory cannot be made here; the picture goes through the connection\n");
+        ownRefusal.told = 1;
+    } else if (errors.shmRefused && !errors.refusalTold) {
         std::fprintf(stderr, "SKAVO: the X server cannot use shared memory; the picture goes through the connection\n");
         errors.refusalTold = 1;
     }
