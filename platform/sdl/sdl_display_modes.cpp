@@ -10,15 +10,15 @@ FullscreenMode fullscreenMode;
 namespace {
 
 // Where the desktop only pretends to change modes, any size can be had by
-// scaling the picture, down as well as up: the sizes a 4:3 program of its
-// day asks for, which Windows lists on every display, are listed there too
-// when SDL lacks them (a 1920x1080 output at scale 2 shows X clients a
-// 960x540 screen, and Xwayland pretends no mode larger than that).
+// scaling the picture, down as well as up: the program's own 800x600 is
+// listed there too when SDL lacks it (a 1920x1080 output at scale 2 shows
+// X clients a 960x540 screen, and Xwayland pretends no mode larger than
+// that).
 struct Size {
     int width;
     int height;
 };
-constexpr Size pretendedSizes[] = {{640, 480}, {800, 600}, {1024, 768}};
+constexpr Size pretendedSizes[] = {{800, 600}};
 constexpr int pretendedCount = static_cast<int>(sizeof pretendedSizes / sizeof pretendedSizes[0]);
 
 DisplayMode fromSdl(const SDL_DisplayMode& mode, uint32_t bitsPerPixel)
