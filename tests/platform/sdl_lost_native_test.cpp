@@ -252,7 +252,7 @@ Outcome runCase(const LossCase& lossCase)
         dup2(printed, STDERR_FILENO);
         // As root, or in a user namespace of its own where that is allowed.
         if (lossCase.ipcApart && unshare(CLONE_NEWIPC) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWIPC) != 0) _exit(3);
-        if (lossCase.statedExitCode >= 0) exitCodeWhenDisplayLost(lossCase.statedExitCode);
+        if (lossCase.statedExitCode >= 0) setExitCodeWhenDisplayLost(lossCase.statedExitCode);
         Report report = runChild(lossCase.loss, lossCase.path, server.pid);
         if (write(fds[1], &report, sizeof report) != sizeof report) _exit(2);
         close(fds[1]);
