@@ -98,24 +98,32 @@ run() {
     [ "$(cat "$work/stderr")" = "$expected" ] || fail "$name said on standard error: $(cat "$work/stderr")"
 }
 
-# The program itself, started where there are no textures: every surface
-# untextured, and it says so. Then the launcher, which must have found them.
+# A copy of the program alone, started where there are no textures, finds
+# no data folder either: every surface untextured, and it says so. The
+# installed program itself, started there, reads the data folder it finds
+# from its own place, and says which; the launcher starts it in that folder.
 cwd=$(readlink -f "$work/cwd")
+mkdir -p "$work/alone"
+cp "$moved/libexec/skavo/skavo" "$work/alone/skavo"
 run missing "SKAVO: 69 of its 69 textures could not be loaded from $cwd, the folder it was started in; start it with the launcher, skavo, or in its data folder" \
+    "$work/alone/skavo"
+run direct "SKAVO: none of its 69 textures are in $cwd, the folder it was started in; reading them from $(readlink -f "$moved/share/skavo/data")" \
     "$moved/libexec/skavo/skavo"
 run launched "" $command
 
 # The ground at the top left and the HUD line at the bottom: untextured,
 # the ground is plain grey and each HUD character a white block; textured,
 # both are dark.
-for region in 300x150+0+0 800x24+0+576; do
-    without=$(mean "$out/missing.png" "$region")
-    with=$(mean "$out/launched.png" "$region")
-    echo "region $region: mean grey $with launched, $without without textures"
-    awk -v a="$with" -v b="$without" 'BEGIN { exit !(a < 0.5 * b) }' ||
-        fail "region $region looks untextured: mean grey $with against $without without textures"
+for shot in launched direct; do
+    for region in 300x150+0+0 800x24+0+576; do
+        without=$(mean "$out/missing.png" "$region")
+        with=$(mean "$out/$shot.png" "$region")
+        echo "region $region: mean grey $with $shot, $without without textures"
+        awk -v a="$with" -v b="$without" 'BEGIN { exit !(a < 0.5 * b) }' ||
+            fail "$shot: region $region looks untextured: mean grey $with against $without without textures"
+    done
 done
-echo "installed, moved and started from elsewhere: textured, exit code 0"
+echo "installed, moved and started from elsewhere, by the launcher and directly: textured, exit code 0"
 
 # The moved benchmark, started where there are no textures, finds the moved
 # data folder from its own place, as the launcher does.
