@@ -7,7 +7,11 @@
 #  - standard error, handed on by Wine, says once which folder it used;
 #  - Escape ends it with exit code 0.
 # Then --help and --version, typed to cmd with its output handed on to a
-# pipe, print there, each ending with exit code 0.
+# pipe, print there, each ending with exit code 0; and --version typed in a
+# console window of its own (wineconsole) prints into that console, as
+# skavo-console-text, run there next, reads it back. Wine hands a GUI
+# program its parent's console even unattached, which Windows does not, so
+# this shows the answer arriving but not that the program attached itself.
 set -u
 source "$(dirname "$0")/windows_support.bash" "$@"
 
@@ -52,4 +56,13 @@ for argument in --version --help; do
     --help) [ "$first" = "usage: skavo [--help | --version]" ] || problem "skavo.exe --help printed '$(cat "$work/answer")'" ;;
     esac
 done
+reader=$windows_build/skavo/tests/windows/skavo-console-text.exe
+[ -f "$reader" ] || fail "no $reader: the cross build's tests were not built"
+console_file="$work/console.txt"
+(cd "$work" && timeout 60 wine wineconsole cmd /c \
+    "$exe --version & $(winepath -w "$reader" 2>/dev/null | tr -d '\r') $(winepath -w "$console_file" 2>/dev/null | tr -d '\r')") \
+    >"$work/console.out" 2>&1
+shown=$(tr -d '\r' <"$console_file" 2>/dev/null | grep -v '^$')
+echo "typed in a console: it shows '$shown'"
+[ "$shown" = "skavo $version" ] || problem "skavo.exe --version typed in a console showed '$shown' there"
 finish
