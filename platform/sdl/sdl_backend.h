@@ -41,14 +41,20 @@ struct GlFormat {
 SDL_Window* makeNativeWindow(const GlFormat& format);
 // The window's native window while SDL may still be asked about it; null
 // when there is none or it went with its display (the loss record in
-// x11/x11_display_watch.h), so that nothing waits on a dead connection.
+// sdl_display_loss.h), so that nothing waits on a dead connection.
 SDL_Window* nativeOnDisplay(const PlatformWindow* window);
 
 // sdl_events.cpp
 void post(uint32_t message, uintptr_t wParam, intptr_t lParam);
 bool queueHasRoomFor(int messages);
 void resetVisibility();  // a new window starts visible, the focus not yet given
-bool windowHasFocus();   // the window has the keyboard focus
+// The keyboard focus is never given, held or taken away. Away (no paints,
+// the clock standing) asks focusTakenAway, so that a window the desktop
+// never focused (a bare X server, a compositor that focuses only what has
+// drawn) still runs; what only a focused window may do (the pads' look,
+// mouse look, the held pointer) asks windowHasFocus.
+bool windowHasFocus();  // held now
+bool focusTakenAway();  // given, then taken away again
 
 // sdl_cursor.cpp (cursorMovedBy is in sdl_platform.h)
 void cursorPointerMoved(const SDL_MouseMotionEvent& motion);  // the desktop's pointer moved

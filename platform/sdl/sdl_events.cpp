@@ -4,6 +4,7 @@
 #include "platform/key_holders.h"
 #include "platform/message_params.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_display_loss.h"
 #include "platform/sdl/x11/x11_display_watch.h"
 
 namespace {
@@ -149,7 +150,7 @@ Visibility visibility;
 
 void noteFocus(bool focused)
 {
-    bool held = visibility.focus == Focus::held;
+    bool held = windowHasFocus();
     visibility.focus = focused ? Focus::held : Focus::lost;
     if (held != focused) cursorHoldPointer(focused);
 }
@@ -237,7 +238,7 @@ bool onScreen()
 // take the machine from what the player turned to.
 bool playerAway()
 {
-    return !onScreen() || visibility.focus == Focus::lost;
+    return !onScreen() || focusTakenAway();
 }
 
 // A shown window is never validated, so it has a paint waiting whenever the
@@ -245,7 +246,7 @@ bool playerAway()
 // standing clock makes the last picture again.
 bool paintOffered()
 {
-    return onScreen() && (visibility.focus != Focus::lost || visibility.exposePaintOwed);
+    return onScreen() && (!focusTakenAway() || visibility.exposePaintOwed);
 }
 
 // The millisecond clock stands while a shown window is away
@@ -348,6 +349,11 @@ intptr_t platformSendMessage(WindowHandle window, uint32_t message, uintptr_t wP
 bool windowHasFocus()
 {
     return visibility.focus == Focus::held;
+}
+
+bool focusTakenAway()
+{
+    return visibility.focus == Focus::lost;
 }
 
 void resetVisibility()

@@ -4,13 +4,26 @@
 // motion.
 #pragma once
 
+#include <cstddef>
+
 struct SDL_Window;
 
 // When the display goes away, the backend ends the process itself once the
 // close sequence has run (nothing may wait on the lost display again), with
 // this exit code: 0, as SKAVO ends after a close. A tool whose work a lost
 // display cuts short says so once, at start-up, with its own failure code.
-void exitCodeWhenDisplayLost(int code);
+void setExitCodeWhenDisplayLost(int code);
+
+// On Windows, where SKAVO is a GUI program: standard output and error that
+// the caller did not redirect write into the console of the process that
+// started it, when that has one (--help and --version typed at a prompt),
+// until leaveCallersConsole. Nothing elsewhere.
+void reachCallersConsole();
+void leaveCallersConsole();
+
+// The folder the running program's binary lies in, ending in a separator;
+// false when it cannot be found or does not fit in size bytes.
+bool programFolder(char* folder, size_t size);
 
 // For measuring the scaled presentation on a desktop that can switch modes:
 // from this call on, the backend treats the desktop as one that only

@@ -7,6 +7,7 @@
 // full-screen mode change is in force. Until then the window is only our
 // record of it.
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_display_loss.h"
 #include "platform/sdl/x11/x11_display_watch.h"
 
 #include <cstdio>

@@ -3,10 +3,12 @@
 # 1024x768 with an 800x600 mode): --help and --version print on standard
 # output and end with exit code 0 at once, without a window and without the
 # screen's mode ever changing; so they do with no display at all. Any other
-# argument is ignored: the program flies as ever. Started where its
-# textures are not, or only some of them, it flies untextured as ever and
-# says so in one line on standard error: how many, which folder, how to
-# start it.
+# argument is ignored: the program flies as ever. Started where only some
+# of its textures are, it flies without the others and says so in one line
+# on standard error: how many, which folder, how to start it. Started where
+# none are, it reads them from its data folder, found from its own place,
+# and says which; a copy of it with no data folder beside it flies
+# untextured and says so as above.
 set -u
 build=$(cd "${1:?build folder}" && pwd)
 out=${2:?folder for results}
@@ -55,12 +57,14 @@ answers "desktop:" --help
 answers "desktop:" --version
 answers "desktop:" -h
 
-# flies FOLDER ARGUMENT...: started in FOLDER, it takes the screen, draws
-# and ends on Escape with exit code 0 and the desktop's mode back.
+# flies FOLDER ARGUMENT...: started in FOLDER, it (the program named by
+# $skavo) takes the screen, draws and ends on Escape with exit code 0 and
+# the desktop's mode back.
+skavo=$build/skavo
 flies() {
     local folder=$1
     shift
-    start_program "$folder" "$build/skavo" "$@"
+    start_program "$folder" "$skavo" "$@"
     wait_for_window
     wait_for_mode 800x600 10 || fail "the screen never changed to 800x600 (it shows $(current_mode))"
     wait_for_first_frame
@@ -87,7 +91,16 @@ says_missing() {
 empty="$work/empty folder"
 mkdir -p "$empty"
 flies "$empty"
+expected="SKAVO: none of its 69 textures are in $empty, the folder it was started in; reading them from $build/data"
+[ "$(cat "$work/stderr")" = "$expected" ] || fail "started in $empty, standard error says: $(cat "$work/stderr")"
+echo "started in $empty: $(cat "$work/stderr")"
+
+mkdir -p "$work/alone"
+cp "$build/skavo" "$work/alone/skavo"
+skavo=$work/alone/skavo
+flies "$empty"
 says_missing 69 "$empty"
+skavo=$build/skavo
 
 some="$work/some"
 mkdir -p "$some"

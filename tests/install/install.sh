@@ -1,7 +1,7 @@
 #!/bin/bash
 # `cmake --install` into a fresh prefix puts the launcher, the program, the
 # 69 textures, the desktop entry and the icons where a desktop looks for
-# them; no installed file names the build folder. The prefix is then moved,
+# them; no installed file names the build folder or the source folder. The prefix is then moved,
 # and the desktop entry's command, found on PATH through a symbolic link, is
 # started from an unrelated working directory: it must find its textures
 # (the picture is compared with what the program draws without them, which
@@ -22,16 +22,29 @@ prefix="$work/prefix"
 
 # ------------------------------------------------------------ the files
 # An installed file that names the build folder (a compiled-in path, debug
-# information) breaks, or reads stale files, once that folder is gone. A
-# sanitized build is only tested, never installed for use: its sanitizers
-# record the path of each source file their checks lie in, and GCC does not
-# shorten that of the mesh tables the build generates into its folder.
-allowed=""
-if grep -qs '^SKAVO_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then allowed="$build/generated/"; fi
-pointing=$(grep -rlaF -- "$build" "$prefix" | while read -r file; do
-    if [ -z "$allowed" ] || strings -a "$file" | grep -F -- "$build" | grep -qvF -- "$allowed"; then echo "$file"; fi
-done)
+# information) breaks, or reads stale files, once that folder is gone; one
+# that names the source folder depends on where it was built, which
+# reproducible builds forbid. A sanitized build is only tested, never
+# installed for use: its sanitizers record the path of each source file
+# their checks lie in, which GCC does not shorten.
+source_dir=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+[ -d "$source_dir" ] || fail "the build's cache names no source folder"
+source_dir=$(cd "$source_dir" && pwd)
+sanitized=""
+if grep -qs '^SKAVO_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then sanitized=yes; fi
+# naming FOLDER ALLOWED: the installed files that name FOLDER other than in
+# a path under ALLOWED (none when ALLOWED is empty).
+naming() {
+    grep -rlaF -- "$1" "$prefix" | while read -r file; do
+        if [ -z "$2" ] || strings -a "$file" | grep -F -- "$1" | grep -qvF -- "$2"; then echo "$file"; fi
+    done
+}
+pointing=$(naming "$build" "${sanitized:+$build/generated/}")
 [ -z "$pointing" ] || fail "installed files name the build folder $build: $pointing"
+if [ -z "$sanitized" ]; then
+    pointing=$(naming "$source_dir/" "")
+    [ -z "$pointing" ] || fail "installed files name the source folder $source_dir: $pointing"
+fi
 
 for file in bin/skavo libexec/skavo/skavo bin/skavo-flightlog bin/skavo-meshes bin/skavo-texinfo bin/skavo-bench; do
     [ -f "$prefix/$file" ] && [ -x "$prefix/$file" ] || fail "$file is missing or not executable"
@@ -98,24 +111,32 @@ run() {
     [ "$(cat "$work/stderr")" = "$expected" ] || fail "$name said on standard error: $(cat "$work/stderr")"
 }
 
-# The program itself, started where there are no textures: every surface
-# untextured, and it says so. Then the launcher, which must have found them.
+# A copy of the program alone, started where there are no textures, finds
+# no data folder either: every surface untextured, and it says so. The
+# installed program itself, started there, reads the data folder it finds
+# from its own place, and says which; the launcher starts it in that folder.
 cwd=$(readlink -f "$work/cwd")
+mkdir -p "$work/alone"
+cp "$moved/libexec/skavo/skavo" "$work/alone/skavo"
 run missing "SKAVO: 69 of its 69 textures could not be loaded from $cwd, the folder it was started in; start it with the launcher, skavo, or in its data folder" \
+    "$work/alone/skavo"
+run direct "SKAVO: none of its 69 textures are in $cwd, the folder it was started in; reading them from $(readlink -f "$moved/share/skavo/data")" \
     "$moved/libexec/skavo/skavo"
 run launched "" $command
 
 # The ground at the top left and the HUD line at the bottom: untextured,
 # the ground is plain grey and each HUD character a white block; textured,
 # both are dark.
-for region in 300x150+0+0 800x24+0+576; do
-    without=$(mean "$out/missing.png" "$region")
-    with=$(mean "$out/launched.png" "$region")
-    echo "region $region: mean grey $with launched, $without without textures"
-    awk -v a="$with" -v b="$without" 'BEGIN { exit !(a < 0.5 * b) }' ||
-        fail "region $region looks untextured: mean grey $with against $without without textures"
+for shot in launched direct; do
+    for region in 300x150+0+0 800x24+0+576; do
+        without=$(mean "$out/missing.png" "$region")
+        with=$(mean "$out/$shot.png" "$region")
+        echo "region $region: mean grey $with $shot, $without without textures"
+        awk -v a="$with" -v b="$without" 'BEGIN { exit !(a < 0.5 * b) }' ||
+            fail "$shot: region $region looks untextured: mean grey $with against $without without textures"
+    done
 done
-echo "installed, moved and started from elsewhere: textured, exit code 0"
+echo "installed, moved and started from elsewhere, by the launcher and directly: textured, exit code 0"
 
 # The moved benchmark, started where there are no textures, finds the moved
 # data folder from its own place, as the launcher does.

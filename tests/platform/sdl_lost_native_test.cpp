@@ -300,7 +300,7 @@ Outcome runCase(const LossCase& lossCase)
         alarm(20);
         dup2(printed, STDERR_FILENO);
         if (!refuseSharing(lossCase.sharing)) _exit(3);
-        if (lossCase.statedExitCode >= 0) exitCodeWhenDisplayLost(lossCase.statedExitCode);
+        if (lossCase.statedExitCode >= 0) setExitCodeWhenDisplayLost(lossCase.statedExitCode);
         Report report = runChild(lossCase.loss, lossCase.path, server.pid);
         if (write(fds[1], &report, sizeof report) != sizeof report) _exit(2);
         close(fds[1]);

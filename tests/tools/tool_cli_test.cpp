@@ -137,6 +137,10 @@ TEST(ToolCommandLine, BadOptionValuesAreNamed)
         {"skavo-render", "--bpp 32 a b", "--bpp '32': expected 16 or 24"},
         {"skavo-render", "--data= a b", "--data '': expected a folder"},
         {"skavo-render", "a b --every", "--every needs a value"},
+        // "--" ends the options in every tool alike: it is never an option's value.
+        {"skavo-texinfo", "--gamma -- a.png", "--gamma needs a value"},
+        {"skavo-bench", "--frames --", "--frames needs a value"},
+        {"skavo-render", "--every -- a b", "--every needs a value"},
     };
     for (const auto& c : cases) {
         const Tool& tool = toolNamed(c.tool);

@@ -31,12 +31,12 @@
 #include "render/frame.h"
 #include "render/png_loader.h"
 #include "render/resources.h"
+#include "render/texture_folder.h"
 #include "sim/craft.h"
 #include "sim/particles.h"
 #include "tools/bench/bench_scenes.h"
 #include "tools/bench/heap_count.h"
 #include "tools/bench/own_display.h"
-#include "tools/common/texture_files.h"
 #include "tools/common/usage.h"
 
 namespace {
@@ -154,22 +154,16 @@ SceneFigures measureScene(const BenchScene& scene, int warmup, int frames)
 // installed with cmake --install, installed from the Debian package, and in
 // the build tree. Each is relative to the folder the binary lies in, so an
 // installed one never points into the tree that built it.
-const char* const dataFolders[] = {SKAVO_INSTALLED_DATA, SKAVO_PACKAGED_DATA, SKAVO_BUILT_DATA};
+const char* const dataFolders[] = {SKAVO_INSTALLED_DATA, SKAVO_PACKAGED_DATA, SKAVO_BUILT_DATA, nullptr};
 
 // Enters the first of dataFolders that holds any texture; false when none
 // does (or the binary's own place cannot be found).
 bool enterDataFolderBesideBinary(int& readable, char* missing)
 {
-    // SDL knows the binary's folder on every system it runs on.
-    char* binaryFolder = SDL_GetBasePath();
-    if (!binaryFolder) return false;
-    const std::string folderOfBinary = binaryFolder;
-    SDL_free(binaryFolder);
-    for (const char* folder : dataFolders) {
-        const std::string path = folderOfBinary + folder;
-        if (chdir(path.c_str()) == 0 && (readable = readableTextureFiles(missing)) > 0) return true;
-    }
-    return false;
+    char binaryFolder[4096];
+    if (!programFolder(binaryFolder, sizeof binaryFolder)) return false;
+    readable = enterTextureFolder(binaryFolder, dataFolders, missing);
+    return readable > 0;
 }
 
 // The textures are read from the working directory; without any there,
@@ -236,26 +230,25 @@ int parseCount(const char* option, const char* text, int& count)
 int main(int argc, char** argv)
 {
     // Figures cut short by a lost display are no figures.
-    exitCodeWhenDisplayLost(1);
+    setExitCodeWhenDisplayLost(1);
     int frames = 300;
     int warmup = 30;
     const char* only = nullptr;
     bool scissor = false;
     bool scaled = false;
-    int optionsEnd = 1;
-    while (optionsEnd < argc && !endsOptions(argv[optionsEnd])) ++optionsEnd;
-    for (int i = 1; i < optionsEnd; ++i)
+    const int end = optionsEnd(argc, argv);
+    for (int i = 1; i < end; ++i)
         if (isHelpOption(argv[i])) return showUsage(usage);
     // It takes no operands: anything after "--" is refused.
-    if (optionsEnd + 1 < argc) return refuseUsage("skavo-bench", nullptr, usage);
-    for (int i = 1; i < optionsEnd; ++i) {
+    if (end + 1 < argc) return refuseUsage("skavo-bench", nullptr, usage);
+    for (int i = 1; i < end; ++i) {
         int status = -1;
         if (std::strcmp(argv[i], "--frames") == 0) {
-            status = parseCount("--frames", i + 1 < optionsEnd ? argv[++i] : nullptr, frames);
+            status = parseCount("--frames", i + 1 < end ? argv[++i] : nullptr, frames);
         } else if (std::strcmp(argv[i], "--warmup") == 0) {
-            status = parseCount("--warmup", i + 1 < optionsEnd ? argv[++i] : nullptr, warmup);
+            status = parseCount("--warmup", i + 1 < end ? argv[++i] : nullptr, warmup);
         } else if (std::strcmp(argv[i], "--scene") == 0) {
-            if (i + 1 == optionsEnd) return refuseArgument("skavo-bench", "--scene needs a value", usage);
+            if (i + 1 == end) return refuseArgument("skavo-bench", "--scene needs a value", usage);
             only = argv[++i];
         } else if (std::strcmp(argv[i], "--scissor") == 0) {
             scissor = true;

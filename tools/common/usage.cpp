@@ -15,9 +15,11 @@ bool isOption(const char* arg)
     return arg[0] == '-' && arg[1] != '\0';
 }
 
-bool endsOptions(const char* arg)
+int optionsEnd(int argc, char** argv)
 {
-    return std::strcmp(arg, "--") == 0;
+    int end = 1;
+    while (end < argc && std::strcmp(argv[end], "--") != 0) ++end;
+    return end;
 }
 
 int showUsage(const char* usage)
@@ -66,8 +68,7 @@ bool parseDecimalNumber(const char* text, double low, double high, double& value
 
 int operandsOnly(int& argc, char** argv, const char* name, const char* usage)
 {
-    int end = 1;
-    while (end < argc && !endsOptions(argv[end])) ++end;
+    const int end = optionsEnd(argc, argv);
     for (int i = 1; i < end; ++i)
         if (isHelpOption(argv[i])) return showUsage(usage);
     for (int i = 1; i < end; ++i)

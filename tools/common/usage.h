@@ -13,8 +13,10 @@ bool isHelpOption(const char* arg);
 // after it ("-" alone is an operand, by custom standard input or output).
 bool isOption(const char* arg);
 
-// True for "--", the end of the options.
-bool endsOptions(const char* arg);
+// Where the options end: the index of the first "--", or argc when there is
+// none. Options and their values are read before it; every argument after
+// it is an operand, and the "--" itself is none.
+int optionsEnd(int argc, char** argv);
 
 // Prints usage on standard output; returns 0, the status to exit with.
 int showUsage(const char* usage);

@@ -1,7 +1,5 @@
 #include "tools/flightlog/timeline.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include <sstream>
 
 #include "platform/platform.h"
+#include "tools/common/folders.h"
 
 const KeyName timelineKeyNames[] = {
     {"Escape", vkEscape}, {"Space", vkSpace}, {"End", vkEnd},     {"Home", vkHome},
@@ -220,8 +219,7 @@ bool readEvent(LineReader& at, const std::vector<std::string>& words, Timeline& 
 bool readTimeline(const char* path, Timeline& timeline, std::string& error)
 {
     // A folder opens like a file here and would only fail to be read.
-    struct stat info;
-    if (stat(path, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (isDirectory(path)) {
         error = std::string(path) + ": a directory, not a timeline file";
         return false;
     }

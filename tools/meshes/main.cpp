@@ -2,6 +2,7 @@
 // OUTDIR/NAME.mtl, NAME being its MeshId (terrain.obj, upperHull.obj, …).
 // OUTDIR is created when missing.
 #include "obj_export.h"
+#include "tools/common/folders.h"
 #include "tools/common/usage.h"
 
 #include <cerrno>
@@ -26,7 +27,7 @@ int main(int argc, char** argv)
     if (argc != 2) return refuseUsage("skavo-meshes", nullptr, usage);
     std::error_code error;
     std::filesystem::create_directories(argv[1], error);
-    if (std::filesystem::exists(argv[1]) && !std::filesystem::is_directory(argv[1])) {
+    if (std::filesystem::exists(argv[1]) && !isDirectory(argv[1])) {
         std::fprintf(stderr, "skavo-meshes: %s: not a folder\n", argv[1]);
         return 1;
     }

@@ -20,6 +20,7 @@
 #include "app/shell.h"
 #include "render/frame.h"
 #include "render/resources.h"
+#include "tools/common/folders.h"
 #include "tools/common/usage.h"
 #include "tools/flightlog/replay.h"
 #include "tools/flightlog/timeline.h"
@@ -81,15 +82,12 @@ bool parseTimes(const std::string& text, std::vector<uint32_t>& times)
 int parseArguments(int argc, char** argv, Options& options)
 {
     std::vector<const char*> operands;
-    bool sawAt = false, sawEvery = false, optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
+    bool sawAt = false, sawEvery = false;
+    const int end = optionsEnd(argc, argv);
+    for (int i = 1; i < end; ++i) {
         std::string word = argv[i];
-        if (optionsEnded || word.empty() || word[0] != '-' || word == "-") {
+        if (!isOption(argv[i])) {
             operands.push_back(argv[i]);
-            continue;
-        }
-        if (word == "--") {
-            optionsEnded = true;
             continue;
         }
         if (isHelpOption(argv[i])) return showUsage(usage);
@@ -103,7 +101,7 @@ int parseArguments(int argc, char** argv, Options& options)
         takesValue = name == "--at" || name == "--every" || name == "--bpp" || name == "--data";
         if (!takesValue) return refuseUsage("skavo-render", argv[i], usage);
         if (equals == std::string::npos) {
-            if (i + 1 >= argc) return badOption(name + " needs a value");
+            if (i + 1 >= end) return badOption(name + " needs a value");
             value = argv[++i];
         }
         if (name == "--at") {
@@ -125,6 +123,7 @@ int parseArguments(int argc, char** argv, Options& options)
             options.dataDir = value;
         }
     }
+    for (int i = end + 1; i < argc; ++i) operands.push_back(argv[i]);
     if (sawAt && sawEvery) return badOption("--at and --every cannot be used together");
     if (operands.size() != 2) return refuseUsage("skavo-render", nullptr, usage);
     options.timelinePath = operands[0];
@@ -234,8 +233,7 @@ int makeOutDir(const std::string& path)
     for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
         mkdir(path.substr(0, slash).c_str(), 0777);
     if (mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) {
-        struct stat info;
-        if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return -1;
+        if (isDirectory(path.c_str())) return -1;
         std::fprintf(stderr, "skavo-render: %s: not a folder\n", path.c_str());
         return 1;
     }
@@ -258,8 +256,7 @@ int main(int argc, char** argv)
     }
     if ((status = checkTimes(options, timeline)) >= 0) return status;
     if (!options.dataDir.empty()) {
-        struct stat info;
-        if (stat(options.dataDir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        if (!isDirectory(options.dataDir.c_str())) {
             std::fprintf(stderr, "skavo-render: --data %s: not a folder\n", options.dataDir.c_str());
             return 2;
         }

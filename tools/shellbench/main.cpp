@@ -134,7 +134,7 @@ const char usage[] =
 int main(int argc, char** argv)
 {
     // Figures cut short by a lost display are no figures.
-    exitCodeWhenDisplayLost(1);
+    setExitCodeWhenDisplayLost(1);
     const int status = operandsOnly(argc, argv, "skavo-shellbench", usage);
     if (status >= 0) return status;
     double seconds = 4.0;

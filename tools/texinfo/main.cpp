@@ -8,12 +8,12 @@
 // a GL context.
 #include "render/png_loader.h"
 #include "render/resources.h"
-#include "tools/common/texture_files.h"
+#include "render/texture_folder.h"
+#include "tools/common/folders.h"
 #include "tools/common/usage.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,12 +46,6 @@ bool createContext()
     return window && SDL_GL_CreateContext(window);
 }
 
-bool isDirectory(const char* path)
-{
-    struct stat info;
-    return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 void describe(const char* file, uint32_t name)
 {
     if (name == 0) {
@@ -80,21 +74,18 @@ int main(int argc, char** argv)
 {
     int trans = pngAlpha;
     double gamma = 0.6;
-    int first = 1;
-    while (first < argc && !endsOptions(argv[first])) ++first;
-    for (int i = 1; i < first; ++i)
+    const int end = optionsEnd(argc, argv);
+    for (int i = 1; i < end; ++i)
         if (isHelpOption(argv[i])) return showUsage(usage);
-    for (first = 1; first < argc && isOption(argv[first]); ++first) {
-        if (endsOptions(argv[first])) {
-            ++first;
-            break;
-        }
+    // The options come first: the first operand ends them, as "--" does.
+    int first = 1;
+    for (; first < end && isOption(argv[first]); ++first) {
         if (std::strcmp(argv[first], "--solid") == 0) {
             trans = pngSolid;
         } else if (std::strcmp(argv[first], "--alpha") == 0) {
             trans = pngAlpha;
         } else if (std::strcmp(argv[first], "--gamma") == 0) {
-            if (first + 1 == argc) return refuseArgument("skavo-texinfo", "--gamma needs a value", usage);
+            if (first + 1 == end) return refuseArgument("skavo-texinfo", "--gamma needs a value", usage);
             const char* value = argv[++first];
             if (!parseDecimalNumber(value, minGamma, maxGamma, gamma)) {
                 char message[160];
@@ -106,6 +97,7 @@ int main(int argc, char** argv)
             return refuseUsage("skavo-texinfo", argv[first], usage);
         }
     }
+    if (first == end && end < argc) ++first;
     if (first == argc) return refuseUsage("skavo-texinfo", nullptr, usage);
     if (!createContext()) {
         std::fprintf(stderr, "skavo-texinfo: no GL context: %s\n", SDL_GetError());

@@ -10,59 +10,6 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace {
-
-struct Loss {
-    int window;      // the native window was destroyed; the display is still there
-    int display;     // the connection to the display is gone, the window with it
-    int closeTaken;  // the close request the loss owes has been handed out
-};
-Loss loss;
-
-}  // namespace
-
-bool nativeWindowLost()
-{
-    return loss.window || loss.display;
-}
-
-bool displayLost()
-{
-    return loss.display != 0;
-}
-
-bool lossCloseOwed()
-{
-    return nativeWindowLost() && !loss.closeTaken;
-}
-
-void takeLossClose()
-{
-    loss.closeTaken = 1;
-}
-
-// Built with LeakSanitizer, the process still has its leak check, which an
-// ordinary exit would have run.
-extern "C" void __lsan_do_leak_check() __attribute__((weak));
-
-namespace {
-
-int exitCodeWithoutDisplay = 0;
-
-}  // namespace
-
-void exitCodeWhenDisplayLost(int code)
-{
-    exitCodeWithoutDisplay = code;
-}
-
-void endWithoutDisplay()
-{
-    if (__lsan_do_leak_check) __lsan_do_leak_check();
-    std::fflush(nullptr);
-    _exit(exitCodeWithoutDisplay);
-}
-
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
 #include <netdb.h>
@@ -82,7 +29,7 @@ struct Watch {
     int (*sdlHandler)(Display*, XErrorEvent*);  // SDL's, installed at its start
     int exiting;  // the process is ending: SDL's shutdown comes next
 };
-Watch watch;
+Watch displayWatch;
 
 // An error saying that the watched window does not exist marks it lost and
 // is ignored; from then on every error about a missing window or drawable
@@ -93,11 +40,11 @@ bool aboutMissingWindow(const XErrorEvent* error)
 {
     bool missing = error->error_code == BadWindow || error->error_code == BadDrawable;
     if (!missing) return false;
-    if (watch.window != 0 && error->resourceid == watch.window) {
-        loss.window = 1;
+    if (displayWatch.window != 0 && error->resourceid == displayWatch.window) {
+        displayLoss.window = 1;
         return true;
     }
-    return loss.window != 0;
+    return displayLoss.window != 0;
 }
 
 // Above SDL's handler while the program runs: SDL's handler gives the
@@ -113,7 +60,7 @@ bool absorbed(const XErrorEvent* error)
 int aboveSdl(Display* display, XErrorEvent* error)
 {
     if (absorbed(error)) return 0;
-    return watch.sdlHandler ? watch.sdlHandler(display, error) : 0;
+    return displayWatch.sdlHandler ? displayWatch.sdlHandler(display, error) : 0;
 }
 
 // Below SDL's handler, which SDL puts back when it shuts down: errors about
@@ -122,7 +69,7 @@ int aboveSdl(Display* display, XErrorEvent* error)
 int belowSdl(Display* display, XErrorEvent* error)
 {
     if (absorbed(error)) return 0;
-    return watch.beforeSdl ? watch.beforeSdl(display, error) : 0;
+    return displayWatch.beforeSdl ? displayWatch.beforeSdl(display, error) : 0;
 }
 
 // Xlib's own handler says aloud that the connection broke; the program
@@ -135,8 +82,8 @@ int belowSdl(Display* display, XErrorEvent* error)
 // SDL's shutdown itself.
 int connectionBroken(Display* display)
 {
-    loss.display = 1;
-    if (display != watch.display || watch.exiting) endWithoutDisplay();
+    displayLoss.display = 1;
+    if (display != displayWatch.display || displayWatch.exiting) endWithoutDisplay();
     return 0;
 }
 
@@ -149,33 +96,33 @@ void stayAfterBreak(Display*, void*) {}
 
 void x11GuardBeforeVideo()
 {
-    if (watch.beforeSdl) return;
-    watch.beforeSdl = XSetErrorHandler(belowSdl);
+    if (displayWatch.beforeSdl) return;
+    displayWatch.beforeSdl = XSetErrorHandler(belowSdl);
     XSetIOErrorHandler(connectionBroken);
 }
 
 void x11WatchWindow(SDL_Window* native)
 {
-    watch.window = 0;
-    loss.window = 0;
+    displayWatch.window = 0;
+    displayLoss.window = 0;
     // A lost connection stays lost, and owes its one close only once.
-    if (!loss.display) loss.closeTaken = 0;
+    if (!displayLoss.display) displayLoss.closeTaken = 0;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!native || !SDL_GetWindowWMInfo(native, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    if (!watch.display) watch.sdlHandler = XSetErrorHandler(aboveSdl);
-    if (watch.display != info.info.x11.display) XSetIOErrorExitHandler(info.info.x11.display, stayAfterBreak, nullptr);
-    watch.display = info.info.x11.display;
-    watch.window = info.info.x11.window;
+    if (!displayWatch.display) displayWatch.sdlHandler = XSetErrorHandler(aboveSdl);
+    if (displayWatch.display != info.info.x11.display) XSetIOErrorExitHandler(info.info.x11.display, stayAfterBreak, nullptr);
+    displayWatch.display = info.info.x11.display;
+    displayWatch.window = info.info.x11.window;
     // The window's DestroyNotify reaches us only as a system event.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 void x11NoteSystemEvent(const SDL_SysWMmsg* message)
 {
-    if (!message || message->subsystem != SDL_SYSWM_X11 || watch.window == 0) return;
+    if (!message || message->subsystem != SDL_SYSWM_X11 || displayWatch.window == 0) return;
     const XEvent& event = message->msg.x11.event;
-    if (event.type == DestroyNotify && event.xdestroywindow.window == watch.window) loss.window = 1;
+    if (event.type == DestroyNotify && event.xdestroywindow.window == displayWatch.window) displayLoss.window = 1;
 }
 
 namespace {
@@ -226,14 +173,14 @@ bool serverListens()
 
 bool x11ServerGone()
 {
-    if (loss.display) return true;
+    if (displayLoss.display) return true;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "x11") != 0) return false;
     // Once a window was made, the connection SDL has tells: a round trip
     // on a dead one comes to connectionBroken.
-    if (watch.display) {
-        XSync(watch.display, False);
-        return loss.display != 0;
+    if (displayWatch.display) {
+        XSync(displayWatch.display, False);
+        return displayLoss.display != 0;
     }
     Display* probe = XOpenDisplay(nullptr);
     if (probe) {
@@ -241,18 +188,18 @@ bool x11ServerGone()
         return false;
     }
     if (serverListens()) return false;
-    loss.display = 1;
+    displayLoss.display = 1;
     return true;
 }
 
 void x11ExitBegins()
 {
-    watch.exiting = 1;
+    displayWatch.exiting = 1;
 }
 
 void x11Sync()
 {
-    if (watch.display && !loss.display) XSync(watch.display, False);
+    if (displayWatch.display && !displayLoss.display) XSync(displayWatch.display, False);
 }
 
 // SDL hides a window before destroying it and, when the server says the
@@ -262,13 +209,13 @@ void x11Sync()
 // event queue beforehand.
 void x11ReportLostWindowUnmapped()
 {
-    if (!watch.display || !loss.window || watch.window == 0) return;
+    if (!displayWatch.display || !displayLoss.window || displayWatch.window == 0) return;
     XEvent event = {};
     event.xunmap.type = UnmapNotify;
-    event.xunmap.display = watch.display;
-    event.xunmap.event = watch.window;
-    event.xunmap.window = watch.window;
-    XPutBackEvent(watch.display, &event);
+    event.xunmap.display = displayWatch.display;
+    event.xunmap.event = displayWatch.window;
+    event.xunmap.window = displayWatch.window;
+    XPutBackEvent(displayWatch.display, &event);
 }
 
 #else

@@ -1,12 +1,10 @@
-// What another party can take from the SDL backend while the program runs:
-// its native X window (destroyed by a window manager or a script) or the
-// whole connection to the display (the X server ended or crashed). Either
-// loss is kept in one record, which the backend reads: a lost window is
-// offered no paint and owes the window procedure one close request. After
-// a lost connection nothing may wait on the display again, so the process
-// ends, once the close sequence has run, without SDL's shutdown. Without X
-// nothing is ever lost here.
+// The watch on what another party can take from the SDL backend on X: its
+// native X window (destroyed by a window manager or a script) or the whole
+// connection to the display (the X server ended or crashed). What it sees
+// goes into the display-loss record. Without X nothing is ever lost here.
 #pragma once
+
+#include "platform/sdl/sdl_display_loss.h"
 
 struct SDL_Window;
 struct SDL_SysWMmsg;
@@ -32,12 +30,3 @@ void x11Sync();
 // Before SDL destroys a lost window: lets SDL's wait for its unmapping end.
 void x11ReportLostWindowUnmapped();
 
-// The record.
-bool nativeWindowLost();  // destroyed, or gone with its display
-bool displayLost();
-bool lossCloseOwed();  // a loss owes one close request, not yet taken
-void takeLossClose();
-// Ends the process with the program's exit code for a lost display
-// (exitCodeWhenDisplayLost) without running anything more that would speak
-// to the lost display (the atexit handlers that follow).
-[[noreturn]] void endWithoutDisplay();

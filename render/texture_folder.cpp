@@ -1,10 +1,11 @@
-#include "tools/common/texture_files.h"
+#include "render/texture_folder.h"
 
 #include "render/resources.h"
 
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -29,4 +30,20 @@ int readableTextureFiles(char* firstMissing)
         readable += checkFile(name, firstMissing);
     }
     return readable;
+}
+
+int enterTextureFolder(const char* programFolder, const char* const* folders, char* firstMissing)
+{
+    char here[4096];
+    if (!getcwd(here, sizeof here)) return 0;
+    for (const char* const* folder = folders; *folder; ++folder) {
+        const std::string path = std::string(programFolder) + *folder;
+        if (chdir(path.c_str()) != 0) continue;
+        const int readable = readableTextureFiles(firstMissing);
+        if (readable > 0) return readable;
+    }
+    // A failed return leaves the program where it was started.
+    if (chdir(here) != 0) return 0;
+    readableTextureFiles(firstMissing);
+    return 0;
 }

@@ -1,0 +1,17 @@
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+bool programFolder(char* folder, size_t size)
+{
+    // SDL knows the binary's folder on every system it runs on, without
+    // starting any of its subsystems.
+    char* found = SDL_GetBasePath();
+    if (!found) return false;
+    const bool fits = std::strlen(found) < size;
+    if (fits) std::strcpy(folder, found);
+    SDL_free(found);
+    return fits;
+}

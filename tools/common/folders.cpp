@@ -1,0 +1,9 @@
+#include "tools/common/folders.h"
+
+#include <sys/stat.h>
+
+bool isDirectory(const char* path)
+{
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
