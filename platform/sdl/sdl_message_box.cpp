@@ -12,7 +12,9 @@
 //
 // How the box's process is known and ended (Linux):
 // - Only a process forked by the box's own thread while the box is up is
-//   the box's; a fork from any other thread is left alone.
+//   the box's; a fork from any other thread is left alone, and a signal to
+//   such a process (which has the program's handler until it replaces it)
+//   does what it does by default, nothing to the program or its box.
 // - That process, in the fork handler that runs in it, hands the program a
 //   pidfd of itself over a socket pair. The signal handler takes what was
 //   handed over and ends each process through its pidfd: a pidfd names one
@@ -166,10 +168,22 @@ void handSelfOver()
 }
 
 // Async-signal-safe: atomics and system calls only. The termination is
-// recorded before the look for the box's processes (see above).
+// recorded before the look for the box's processes (see above). A process
+// forked by another thread while the box was up has this handler too, until
+// it replaces it: there the signal does what it does by default, and
+// nothing to the program or its box.
 void onTermination(int signal)
 {
     const int savedErrno = errno;
+    if (getpid() != watch.program) {
+        struct sigaction standard = {};
+        standard.sa_handler = SIG_DFL;
+        sigemptyset(&standard.sa_mask);
+        sigaction(signal, &standard, nullptr);
+        raise(signal);  // delivered when this handler returns
+        errno = savedErrno;
+        return;
+    }
     int none = 0;
     watch.shared->terminatedBy.compare_exchange_strong(none, signal);
     takeHandedOver(true);

@@ -348,6 +348,27 @@ TEST_P(BoxTerminated, EndsTheBoxNotAProcessOfAnotherThread)
     expectTerminationTakesEffect(signalled, &expected);
 }
 
+// The signal sent to that other process (which, forked while the box was
+// up, has the program's handlers until it replaces them) is no termination
+// of the program: the box stays, until the program itself is signalled.
+TEST_P(BoxTerminated, IsNotTakenFromAnotherProcessOfTheProgram)
+{
+    Plan plan;
+    plan.otherThreadForks = true;
+    ASSERT_NO_FATAL_FAILURE(startWithBox(plan));
+    ASSERT_EQ(write(child.command, "f", 1), 1);
+    pid_t other = 0;
+    ASSERT_TRUE(readWithin(child.report, &other, sizeof other, 5000)) << "the other thread did not fork";
+    ASSERT_GT(other, 0);
+    kill(other, GetParam());
+    char back;
+    EXPECT_FALSE(readWithin(child.report, &back, 1, 500)) << "the box call returned";
+    EXPECT_NE(findBox(look), 0ul) << "the box was ended";
+    Clock::time_point signalled = Clock::now();
+    kill(child.pid, GetParam());
+    expectTerminationTakesEffect(signalled);
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, BoxTerminated, testing::Values(SIGTERM, SIGINT),
                          [](const testing::TestParamInfo<int>& info) {
                              return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
