@@ -53,3 +53,9 @@ void presentationEnd();                            // the context is no longer c
 // The pointer moved by this many screen pixels: the cursor follows, and the
 // program hears of it as it hears of a mouse moving.
 void cursorMovedBy(int dx, int dy);
+
+// Whether an X server may still listen where the display name (a DISPLAY
+// value) points: false only where it is certain that none does, as the
+// backend asks before it takes a display it cannot open for one that went
+// away (always true without X11).
+bool x11ServerMayListen(const char* name);

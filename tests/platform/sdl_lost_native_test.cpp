@@ -37,6 +37,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "tests/platform/own_server.h"
 #include "tests/platform/probe_window.h"
 
 // After GoogleTest: Xlib's macros (None, Bool) would break its headers.
@@ -68,37 +69,6 @@ intptr_t probeWindowProc(WindowHandle window, uint32_t message, uintptr_t, intpt
 
 enum class Loss { windowDestroyed, serverKilled };
 enum class Path { realMode, serverCopy, glCopy };
-
-struct Server {
-    pid_t pid;
-    int display;
-};
-
-// An Xvfb with this screen on a free display number, which it names on a
-// pipe; with fewClients it takes no more than 64 clients at once.
-Server startServer(const char* screen, bool fewClients = false)
-{
-    int fds[2];
-    if (pipe(fds) != 0) return {-1, -1};
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        int quiet = open("/dev/null", O_WRONLY);
-        if (quiet >= 0) dup2(quiet, STDERR_FILENO);
-        std::string fd = std::to_string(fds[1]);
-        const char* limit = fewClients ? "-maxclients" : static_cast<const char*>(nullptr);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
-               "-noreset", limit, "64", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    // The whole line: Xvfb ends when the rest of it finds the pipe closed.
-    std::string text;
-    char c;
-    while (pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n') text += c;
-    close(fds[0]);
-    return {pid, text.empty() ? -1 : std::atoi(text.c_str())};
-}
 
 // Destroys the top-level window named "probe" from a connection of its own.
 bool destroyProbeWindow()

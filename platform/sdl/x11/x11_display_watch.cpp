@@ -12,10 +12,10 @@
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
-#include <netdb.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <string>
@@ -125,51 +125,55 @@ void x11NoteSystemEvent(const SDL_SysWMmsg* message)
     if (event.type == DestroyNotify && event.xdestroywindow.window == displayWatch.window) displayLoss.window = 1;
 }
 
-namespace {
-
 // A server refuses a new connection while it lives (its client limit,
 // authority the new one lacks): whether anything still listens where
-// DISPLAY points tells that from a server that is gone.
-bool serverListens()
+// DISPLAY points tells that from a server that is gone. Taking a live server
+// for a dead one would end the program, so a server counts as gone only
+// where that can be told for certain: a display on this machine's X socket,
+// `:N`, `:N.S`, `unix:N` or `unix/:N` (xcb's forms), on whose socket, in
+// the abstract namespace and in /tmp/.X11-unix alike, nobody listens (the
+// connection refused, or no socket there). Every other form (a TCP host, a
+// socket path, another protocol, anything xcb would not take) and every
+// other answer (a full backlog, no permission, no descriptor left) counts as
+// alive: the box is then tried, and its text goes to standard error when it
+// cannot be shown.
+bool x11ServerMayListen(const char* name)
 {
-    const char* name = std::getenv("DISPLAY");
-    const char* colon = name ? std::strrchr(name, ':') : nullptr;
-    if (!colon) return false;
-    std::string host(name, static_cast<size_t>(colon - name));
-    if (host.rfind("unix/", 0) == 0) host.erase(0, 5);
-    int number = std::atoi(colon + 1);
-    if (host.empty() || host == "unix") {
-        const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
-        for (int abstract = 1; abstract >= 0; --abstract) {  // Xlib's own order
-            sockaddr_un address = {};
-            address.sun_family = AF_UNIX;
-            std::memcpy(address.sun_path + abstract, path.c_str(), path.size());
-            socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + abstract + path.size());
-            int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            if (fd < 0) return false;
-            bool answered = connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0;
-            close(fd);
-            if (answered) return true;
-        }
-        return false;
+    if (!name) return true;
+    const char* slash = std::strrchr(name, '/');
+    if (slash && std::string(name, static_cast<size_t>(slash - name)) != "unix") return true;
+    const char* rest = slash ? slash + 1 : name;
+    const char* colon = std::strrchr(rest, ':');
+    if (!colon) return true;
+    const std::string host(rest, static_cast<size_t>(colon - rest));
+    if (!host.empty() && host != "unix") return true;
+    // The display number and screen as xcb reads them, digits only.
+    const char* digits = colon + 1;
+    char* end = nullptr;
+    if (*digits < '0' || *digits > '9') return true;
+    errno = 0;
+    unsigned long number = std::strtoul(digits, &end, 10);
+    if (errno != 0 || number > 65535) return true;
+    if (*end == '.') {
+        const char* screen = end + 1;
+        if (*screen < '0' || *screen > '9') return true;
+        std::strtoul(screen, &end, 10);
     }
-    if (host.rfind("tcp/", 0) == 0) host.erase(0, 4);
-    addrinfo hints = {};
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), std::to_string(6000 + number).c_str(), &hints, &found) != 0) return false;
-    bool answered = false;
-    for (addrinfo* at = found; at && !answered; at = at->ai_next) {
-        int fd = socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC, at->ai_protocol);
-        if (fd < 0) continue;
-        answered = connect(fd, at->ai_addr, at->ai_addrlen) == 0;
+    if (*end != '\0') return true;
+    const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+    for (int abstract = 1; abstract >= 0; --abstract) {  // xcb's own order
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + abstract, path.c_str(), path.size());
+        socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + abstract + path.size());
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) return true;
+        int answer = connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 ? 0 : errno;
         close(fd);
+        if (answer != ECONNREFUSED && answer != ENOENT) return true;
     }
-    freeaddrinfo(found);
-    return answered;
+    return false;
 }
-
-}  // namespace
 
 bool x11ServerGone()
 {
@@ -187,7 +191,7 @@ bool x11ServerGone()
         XCloseDisplay(probe);
         return false;
     }
-    if (serverListens()) return false;
+    if (x11ServerMayListen(std::getenv("DISPLAY"))) return false;
     displayLoss.display = 1;
     return true;
 }
@@ -224,6 +228,7 @@ void x11GuardBeforeVideo() {}
 void x11WatchWindow(SDL_Window*) {}
 void x11NoteSystemEvent(const SDL_SysWMmsg*) {}
 bool x11ServerGone() { return false; }
+bool x11ServerMayListen(const char*) { return true; }
 void x11ExitBegins() {}
 void x11Sync() {}
 void x11ReportLostWindowUnmapped() {}
