@@ -24,11 +24,7 @@ for index in 0 1 2; do
     start_server 1024x768x24
     record_texts
     start_program
-    for ((earlier = 0; earlier < index; ++earlier)); do
-        wait_for_box "$earlier"
-        click_box "$earlier"
-    done
-    wait_for_box "$index"
+    up_to_box "$index"
     kill -"$ending" "$server"
     wait "$server" 2>/dev/null
     server=""

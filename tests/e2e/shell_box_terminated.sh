@@ -27,11 +27,7 @@ for index in 0 1 2; do
     echo "$row: ${expected_boxes[$index]}"
     record_texts
     start_program
-    for ((earlier = 0; earlier < index; ++earlier)); do
-        wait_for_box "$earlier"
-        click_box "$earlier"
-    done
-    wait_for_box "$index"
+    up_to_box "$index"
     [ -n "$(box_windows)" ] || fail "box $((index + 1)) has no window"
     kill -"$signal" "$program"
     wait_for_exit 10

@@ -211,6 +211,16 @@ wait_for_box() {
     [ "$drawn" = "$message" ] || fail "box $((index + 1)) says '$drawn', not '$message'"
 }
 
+# up_to_box INDEX: box INDEX shown, each box before it dismissed.
+up_to_box() {
+    local earlier
+    for ((earlier = 0; earlier < $1; ++earlier)); do
+        wait_for_box "$earlier"
+        click_box "$earlier"
+    done
+    wait_for_box "$1"
+}
+
 # click_box INDEX: the box shown, centred on the screen and captioned SKAVO,
 # dismissed with a click on OK at the middle of its bottom edge; the first
 # one is photographed as $out/first-box.png.
