@@ -15,4 +15,7 @@ struct CameraState {
     float pitch;            // the camera's own, not the craft's; 25 at start
 };
 
+// External, behind and above the craft, with the mouse look on.
+constexpr CameraState cameraAtStart = {external, 1, 1, -7.0f, 206.0f, 25.0f};
+
 extern CameraState camera;
