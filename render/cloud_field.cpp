@@ -12,7 +12,7 @@
 #include "app/shell.h"
 #include "render/camera.h"
 #include "render/resources.h"
-#include "sim/craft.h"
+#include "sim/flight_state.h"
 #include "sim/random.h"
 
 CloudPuff* cloudField = nullptr;

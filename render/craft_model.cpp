@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 #include "render/camera.h"
 #include "render/resources.h"
-#include "sim/craft.h"
+#include "sim/flight_state.h"
 
 CraftAnimation craftAnimation = {0.0f, 1, 0, 0.0f, 0.0f};
 

@@ -11,9 +11,9 @@
 #include "render/hud.h"
 #include "render/particle_render.h"
 #include "render/resources.h"
-#include "sim/controls.h"
-#include "sim/craft.h"
-#include "sim/particles.h"
+#include "sim/controls_state.h"
+#include "sim/flight_state.h"
+#include "sim/particle_state.h"
 
 const float light0Position[4] = {-700.906f, 955.448f, -3805.9f, 1.0f};
 const float light1Position[4] = {700.906f, -955.448f, 3805.9f, 1.0f};
@@ -98,7 +98,7 @@ void drawScene()
     if (camera.mode == external) drawParticles(exhaustPool, exhaustPoolCapacity);
     drawParticles(shotPool, shotPoolCapacity);
 
-    if (cloudsShown) {
+    if (controls.cloudsShown) {
         drawCloudField();
     } else {
         // The state the cloud pass would have left.

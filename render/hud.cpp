@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "render/resources.h"
-#include "sim/craft.h"
+#include "sim/flight_state.h"
 
 FrameRateCounter frameRateCounter = {0, 0.0f, 0.0f};
 

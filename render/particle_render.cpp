@@ -9,8 +9,8 @@
 #include "platform/platform.h"
 #include "render/camera.h"
 #include "render/resources.h"
-#include "sim/craft.h"
-#include "sim/particles.h"
+#include "sim/flight_state.h"
+#include "sim/particle_state.h"
 
 namespace {
 

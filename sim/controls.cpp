@@ -8,13 +8,7 @@
 #include "sim/craft.h"
 #include "sim/emitters.h"
 
-int keyLatch[256];
-// Starts at its rest value too: X held in the very first controls step (a
-// key event before the first frame, with the first delta of 0) fires at once
-// like any other first press.
-float fireKeyTimer = fireKeyRest;
-int cloudsShown = 0;
-DeltaClock controlsClock;
+ControlsState controls;
 
 namespace {
 
@@ -23,29 +17,29 @@ namespace {
 bool pressed(uint32_t key)
 {
     if (!keyDown[key]) {
-        keyLatch[key] = 0;
+        controls.keyLatch[key] = 0;
         return false;
     }
-    if (keyLatch[key]) return false;
-    keyLatch[key] = 1;
+    if (controls.keyLatch[key]) return false;
+    controls.keyLatch[key] = 1;
     return true;
 }
 
 void fireKey(float dt)
 {
     if (!keyDown[vkX]) {
-        fireKeyTimer = fireKeyRest;
+        controls.fireKeyTimer = fireKeyRest;
         return;
     }
-    fireKeyTimer += dt;
+    controls.fireKeyTimer += dt;
     // A comparison in double: the timer is widened and compared with the
     // double 0.14, not with 0.14f. The rest value 0.14f (0.1400000006) lies
     // above 0.14, so a timer at exactly 0.14f fires: a step with dt 0 (a key
     // pressed in the same millisecond as another, or as the frame) still
     // fires at once.
-    if (fireKeyTimer > 0.14) {
+    if (controls.fireKeyTimer > 0.14) {
         launchShot();
-        fireKeyTimer = 0.0f;
+        controls.fireKeyTimer = 0.0f;
     }
 }
 
@@ -104,8 +98,8 @@ void resetPosition()
 void applyControls()
 {
     if (quitting) return;
-    simulationSeconds = secondsFromCounter(platformMilliseconds());
-    float dt = takeDelta(controlsClock, simulationSeconds);
+    flight.simulationSeconds = secondsFromCounter(platformMilliseconds());
+    float dt = takeDelta(controls.controlsClock, flight.simulationSeconds);
 
     fireKey(dt);
     cameraDistance(dt);
@@ -117,7 +111,7 @@ void applyControls()
     if (pressed(vkV)) switchCamera();
     if (pressed(vkL)) camera.followHeading = !camera.followHeading;
     if (pressed(vkS)) resetPosition();
-    if (pressed(vkC)) cloudsShown = !cloudsShown;
+    if (pressed(vkC)) controls.cloudsShown = !controls.cloudsShown;
 
     // The physics step adds turnRate × dt to the heading, so camera yaw plus
     // heading stays nearly constant and the camera turns with the craft.

@@ -8,18 +8,12 @@
 #include "sim/emitters.h"
 #include "sim/particles.h"
 
-CraftState craft;
-const Vec3 startPosition = {552.6f, 0.0f, 78.6f};
-double flightClockMs = 0.0;
-float autoFireTimer = 0.0f;
-float simulationSeconds = 0.0f;
-DeltaClock updateClock;
-DeltaClock flightClock;
+CraftState craft = craftAtStart;
+FlightState flight;
 
 void resetCraft()
 {
-    craft = CraftState{};
-    craft.position = startPosition;
+    craft = craftAtStart;
     releasePool(shotPool);  // start-up runs this once; a second run must not leak
     shotPool = allocatePool(shotPoolCapacity);
     liftHeld = 0;
@@ -27,8 +21,8 @@ void resetCraft()
 
 void updateSimulation()
 {
-    simulationSeconds = secondsFromCounter(platformMilliseconds());
-    float dtFrame = takeDelta(updateClock, simulationSeconds);
+    flight.simulationSeconds = secondsFromCounter(platformMilliseconds());
+    float dtFrame = takeDelta(flight.updateClock, flight.simulationSeconds);
 
     applyControls();
     // Escape inside the controls step closes at once: the pools are gone and
@@ -39,15 +33,15 @@ void updateSimulation()
     if (liftHeld) craft.thrust = 2.8f;
 
     if (fireHeld) {
-        autoFireTimer += dtFrame;
+        flight.autoFireTimer += dtFrame;
         // A comparison in double, with 0.1 rather than 0.1f: a sum of
         // exactly 0.1f (0.1000000015) lies above 0.1, so it fires.
-        if (autoFireTimer > 0.1) {
+        if (flight.autoFireTimer > 0.1) {
             launchShot();
-            autoFireTimer = 0.0f;
+            flight.autoFireTimer = 0.0f;
         }
     } else {
-        autoFireTimer = 0.0f;
+        flight.autoFireTimer = 0.0f;
     }
 
     stepFlight();
@@ -88,8 +82,8 @@ void bounceOffGroundAndCeiling()
 
 void stepFlight()
 {
-    flightClockMs = static_cast<double>(platformMilliseconds());
-    float dt = takeDeltaMs(flightClock, flightClockMs);
+    flight.flightClockMs = static_cast<double>(platformMilliseconds());
+    float dt = takeDeltaMs(flight.flightClock, flight.flightClockMs);
 
     // Emitters see the craft before this step moves it.
     emitSkyFlare(dt);

@@ -5,16 +5,16 @@
 #include "sim/craft.h"
 #include "sim/particles.h"
 
-float flareTimer = 16.0f;
+EmitterState emitters;
 
 void emitSkyFlare(float dt)
 {
     // The test comes before the addition, so the launching step adds no time.
-    if (flareTimer >= 7.0f) {
+    if (emitters.flareTimer >= 7.0f) {
         spawnParticles(100.0f, 0, flare, flarePoolCapacity, flarePool);
-        flareTimer = 0.0f;
+        emitters.flareTimer = 0.0f;
     } else {
-        flareTimer += dt;
+        emitters.flareTimer += dt;
     }
 }
 

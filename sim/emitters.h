@@ -2,7 +2,7 @@
 // engine in the physics step, and the shot launched by both fire controls.
 #pragma once
 
-extern float flareTimer;  // seconds; starts at 16 so the first step launches a flare
+#include "sim/emitters_state.h"
 
 // One flare into flarePool once the timer has reached 7 s, else the timer runs on.
 void emitSkyFlare(float dt);

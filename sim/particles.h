@@ -1,32 +1,7 @@
-// Particle record, the three fixed pools, and the pool operations.
+// The pool operations.
 #pragma once
 
-#include <cstdint>
-
-enum ParticleKind : int8_t {
-    exhaust = 3,
-    smoke = 4,
-    idleGlow = 5,
-    shot = 6,
-    flare = 7,
-};
-
-// A slot is free while its life is exactly 0; only life > 0 is drawn.
-struct Particle {
-    float position[3];
-    float velocity[3];
-    float seed;
-    int8_t kind;
-    float life;
-};
-
-constexpr int exhaustPoolCapacity = 150;
-constexpr int shotPoolCapacity = 65;
-constexpr int flarePoolCapacity = 40;
-
-extern Particle* exhaustPool;
-extern Particle* shotPool;
-extern Particle* flarePool;
+#include "sim/particle_state.h"
 
 // Zeroed, so every slot starts free. A pool that could not be allocated stays
 // null, and every operation below passes over a null pool.

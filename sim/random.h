@@ -1,9 +1,8 @@
-// The one pseudo-random generator: never reseeded, state starts at 1.
+// The one pseudo-random generator.
 #pragma once
 
-#include <cstdint>
+#include "sim/random_state.h"
 
-extern uint32_t randomState;
 int nextRandom();  // 0 … 32767
 
 // One uniform draw in [0, 1], as every caller forms it.

@@ -55,7 +55,7 @@ CloudPuff puffFromResults(int first)
 void generateFresh()
 {
     releaseCloudField();
-    randomState = 1;
+    generator = RandomGenerator{};
     generateCloudField();
 }
 
@@ -64,7 +64,7 @@ TEST(CloudGeneration, TwoGenerationsAreBitIdentical)
     generateFresh();
     ASSERT_NE(cloudField, nullptr);
     std::vector<CloudPuff> first(cloudField, cloudField + cloudPuffCount);
-    EXPECT_EQ(randomState, [] {
+    EXPECT_EQ(generator.randomState, [] {
         ReferenceRandom random;
         for (int i = 0; i < 4 * cloudPuffCount; ++i) random.next();
         return random.state;
@@ -149,7 +149,7 @@ constexpr float farAway = 1e7f;  // an offset no craft near the origin reaches
 void clearField()
 {
     if (!cloudField) {
-        randomState = 1;
+        generator = RandomGenerator{};
         generateCloudField();
     }
     for (int i = 0; i < cloudPuffCount; ++i) cloudField[i] = {farAway, 0, 0, 250};
@@ -368,7 +368,7 @@ TEST_F(CloudDrawing, WithoutAFieldOrCellListThePassOnlyClosesItsState)
 
 TEST_F(CloudDrawing, AFrameInsideAClusterAllocatesNothing)
 {
-    randomState = 1;
+    generator = RandomGenerator{};
     releaseCloudField();
     generateCloudField();
     craft.position = {5, 0, 5};

@@ -46,7 +46,7 @@ protected:
         camera = {external, 1, 1, -7.0f, 206.0f, 25.0f};
         craft = CraftState{};
         craft.position = startPosition;
-        cloudsShown = 0;
+        controls.cloudsShown = 0;
     }
 };
 
@@ -363,7 +363,7 @@ TEST_F(Frame, FrameEndsTheSameWayWithOrWithoutClouds)
     shotPool[0].position[2] = startPosition.z - 3.0f;
     for (int clouds : {0, 1}) {
         SCOPED_TRACE(clouds ? "clouds on" : "clouds off");
-        cloudsShown = clouds;
+        controls.cloudsShown = clouds;
         // Leave the opposite of every expectation from the frame before.
         glEnable(GL_TEXTURE_2D);
         glDepthMask(GL_FALSE);

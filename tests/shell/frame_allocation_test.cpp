@@ -38,7 +38,7 @@ void checkInputArrived(uint32_t paints)
         // The frames before these messages had everything held.
         if (craft.thrust > 2.6f && craft.turnRate == 80.0f && fireHeld && liftHeld && keyDown[vkX] &&
             countLiveParticles(shotPool, shotPoolCapacity, shot) > 0 &&
-            countLiveParticles(exhaustPool, exhaustPoolCapacity, exhaust) > 0 && cloudsShown &&
+            countLiveParticles(exhaustPool, exhaustPoolCapacity, exhaust) > 0 && controls.cloudsShown &&
             camera.mode == external)
             ++cyclesFlown;
     }

@@ -27,7 +27,7 @@ inline void resetShell()
     deviceContext = nullptr;
     renderContext = nullptr;
     std::memset(keyDown, 0, sizeof keyDown);
-    std::memset(keyLatch, 0, sizeof keyLatch);
+    std::memset(controls.keyLatch, 0, sizeof controls.keyLatch);
     fireHeld = 0;
     liftHeld = 0;
 }

@@ -200,7 +200,7 @@ TEST_F(Startup, StepsBetweenTheWindowAndTheLoop)
 {
     prepareForRendering();
     pngSetViewingGamma(1.0);
-    randomState = 1;  // where the generator starts in every run
+    generator = RandomGenerator{};  // where the generator starts in every run
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
@@ -209,7 +209,7 @@ TEST_F(Startup, StepsBetweenTheWindowAndTheLoop)
         if (paints != 0) return;
         BeforeFirstFrame& seen = beforeFirstFrame;
         seen.seen = true;
-        seen.randomState = randomState;
+        seen.randomState = generator.randomState;
         if (cloudField) seen.firstPuff = cloudField[0];
         glGetFloatv(GL_PROJECTION_MATRIX, seen.projection);
         const int slot = namedTextureFiles[0].slot;

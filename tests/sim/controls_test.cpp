@@ -39,7 +39,7 @@ TEST_F(Controls, FireKeyFiresAtOnceThenEveryNinthFrame)
     EXPECT_EQ(fired[2] - fired[1], 9u * 16u);
 
     messageAt(2000, msgKeyUp, vkX);
-    EXPECT_FLOAT_EQ(fireKeyTimer, 0.14f) << "the timer rests at the threshold while X is up";
+    EXPECT_FLOAT_EQ(controls.fireKeyTimer, 0.14f) << "the timer rests at the threshold while X is up";
     int count = shots();
     messageAt(2001, msgKeyDown, vkX);
     EXPECT_EQ(shots(), count + 1) << "the next press fires at once again";
@@ -102,7 +102,7 @@ TEST_F(Controls, PressKeysToggleOncePerPressUnderAutoRepeat)
     for (const auto& k : keys) {
         startScriptedProgram();
         auto state = [&] {
-            if (k.key == vkC) return cloudsShown;
+            if (k.key == vkC) return controls.cloudsShown;
             if (k.key == vkL) return static_cast<int>(camera.followHeading);
             return static_cast<int>(camera.mode);
         };
@@ -252,12 +252,12 @@ TEST_F(Controls, EscapeClosesAtOnce)
     EXPECT_EQ(camera.mode, cockpit) << "the steps after the close request still ran";
 
     float drive = craft.drive;
-    float previous = controlsClock.previous;
+    float previous = controls.controlsClock.previous;
     messageAt(1200, msgKeyDown, vkUp);
     messageAt(1300, msgKeyDown, vkX);
     frameAt(1400);
     EXPECT_EQ(craft.drive, drive);
-    EXPECT_EQ(controlsClock.previous, previous) << "a step after closing takes no delta";
+    EXPECT_EQ(controls.controlsClock.previous, previous) << "a step after closing takes no delta";
     EXPECT_EQ(scripted.tally[callPostQuitMessage], 1u);
 }
 
@@ -269,7 +269,7 @@ TEST_F(Controls, UnboundKeysChangeNothing)
     frameAt(1000);
     CraftState before = craft;
     CameraState cameraBefore = camera;
-    float previous = controlsClock.previous;
+    float previous = controls.controlsClock.previous;
     uint32_t t = 1000;
     for (uint32_t key = 0; key < 256; ++key) {
         bool bound = key == vkEscape || key == vkSpace || key == vkEnd || key == vkHome ||
@@ -283,9 +283,9 @@ TEST_F(Controls, UnboundKeysChangeNothing)
     EXPECT_EQ(quitting, 0);
     EXPECT_EQ(scripted.tally[callPostQuitMessage], 0u);
     ASSERT_NE(shotPool, nullptr);
-    EXPECT_NE(controlsClock.previous, previous) << "the steps ran and took their deltas";
+    EXPECT_NE(controls.controlsClock.previous, previous) << "the steps ran and took their deltas";
     EXPECT_EQ(std::memcmp(&before, &craft, sizeof craft), 0);
     EXPECT_EQ(std::memcmp(&cameraBefore, &camera, sizeof camera), 0);
-    EXPECT_EQ(cloudsShown, 0);
+    EXPECT_EQ(controls.cloudsShown, 0);
     EXPECT_EQ(shots(), 0);
 }

@@ -14,7 +14,7 @@ protected:
     // One physics step of exactly `ms` milliseconds on the state as set.
     void stepBy(uint32_t ms)
     {
-        flightClock.previous = static_cast<float>(scripted.clockMs);
+        flight.flightClock.previous = static_cast<float>(scripted.clockMs);
         scripted.clockMs += ms;
         stepFlight();
     }
@@ -36,10 +36,10 @@ TEST_F(Flight, FirstStepMovesNothingButEmits)
     EXPECT_EQ(craft.position.z, startPosition.z);
     EXPECT_EQ(craft.velocity.y, 0.0f);
     EXPECT_EQ(live(flarePool, flarePoolCapacity, flare), 1) << "the flare timer starts at 16 s";
-    EXPECT_EQ(flareTimer, 0.0f);
+    EXPECT_EQ(emitters.flareTimer, 0.0f);
     EXPECT_EQ(live(exhaustPool, exhaustPoolCapacity, idleGlow), 1);
     EXPECT_EQ(live(exhaustPool, exhaustPoolCapacity, exhaust), 0);
-    EXPECT_EQ(flightClockMs, 5000.0);
+    EXPECT_EQ(flight.flightClockMs, 5000.0);
 }
 
 // Falling at 9 leaves the ground at about 5; the ceiling reverses the same way.
@@ -240,9 +240,9 @@ TEST_F(Flight, LongFrameFlipsSigns)
 
     // The flare timer was spent by the first step, so a step with negative
     // thrust spawns nothing at all and takes no random draw.
-    uint32_t stateBefore = randomState;
+    uint32_t stateBefore = generator.randomState;
     stepBy(16);
-    EXPECT_EQ(randomState, stateBefore);
+    EXPECT_EQ(generator.randomState, stateBefore);
 }
 
 // The heading wraps once per step: exactly 360 stays, 370 becomes 10,
@@ -308,7 +308,7 @@ TEST_F(Flight, AutoFireWithTheLeftButton)
     EXPECT_EQ(shots, 8) << "one shot every seven frames of 16 ms";
     messageAt(2000, msgLButtonUp);
     frameAt(2016);
-    EXPECT_EQ(autoFireTimer, 0.0f);
+    EXPECT_EQ(flight.autoFireTimer, 0.0f);
 }
 
 // A sum of exactly 0.1f is above 0.1 and fires. Such a sum comes from a
@@ -320,7 +320,7 @@ TEST_F(Flight, AutoFireAtASumOfExactly0_1f)
     frameAt(3);
     ASSERT_EQ(live(shotPool, shotPoolCapacity, shot), 0);
     frameAt(101);
-    EXPECT_EQ(autoFireTimer, 0.0f) << "the sum was reset by a shot";
+    EXPECT_EQ(flight.autoFireTimer, 0.0f) << "the sum was reset by a shot";
     EXPECT_EQ(live(shotPool, shotPoolCapacity, shot), 1);
 }
 

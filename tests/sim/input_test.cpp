@@ -96,7 +96,7 @@ TEST_F(Input, ButtonsSetOnlyTheirFlags)
     messageAt(1000, msgRButtonUp);
     EXPECT_EQ(liftHeld, 0);
     EXPECT_EQ(scripted.tally[callMilliseconds], clockReads);
-    EXPECT_EQ(controlsClock.previous, 0.0f);
+    EXPECT_EQ(controls.controlsClock.previous, 0.0f);
 }
 
 // Every key message runs the controls step, repeats and unbound keys too.
@@ -107,13 +107,13 @@ TEST_F(Input, EveryKeyMessageRunsTheControlsStep)
     for (uint32_t key : keys) {
         t += 10;
         messageAt(t, msgKeyDown, key);
-        EXPECT_EQ(controlsClock.previous, t / 1000.0f) << key;
+        EXPECT_EQ(controls.controlsClock.previous, t / 1000.0f) << key;
     }
     EXPECT_EQ(keyDown[vkUp], 1);
     EXPECT_EQ(keyDown[0x91], 1);
     messageAt(t + 10, msgKeyUp, vkUp);
     EXPECT_EQ(keyDown[vkUp], 0);
-    EXPECT_EQ(controlsClock.previous, (t + 10) / 1000.0f);
+    EXPECT_EQ(controls.controlsClock.previous, (t + 10) / 1000.0f);
 }
 
 // Codes beyond the table come only from other input layers and are ignored
@@ -126,7 +126,7 @@ TEST_F(Input, KeyCodesAbove255AreIgnored)
         EXPECT_EQ(windowProc(mainWindow, msgKeyUp, code, 0), 1);
     }
     for (int key = 0; key < keyCount; ++key) ASSERT_EQ(keyDown[key], 0) << key;
-    EXPECT_EQ(controlsClock.previous, 0.0f);
+    EXPECT_EQ(controls.controlsClock.previous, 0.0f);
     messageAt(1000, msgKeyDown, 255);
     EXPECT_EQ(keyDown[255], 1);
 }

@@ -83,10 +83,10 @@ TEST_F(Particles, FullPoolTakesNothingAndDrawsNothing)
         p.life = 3.0f;
         p.kind = shot;
     }
-    uint32_t stateBefore = randomState;
+    uint32_t stateBefore = generator.randomState;
     spawnParticles(30.0f, 3, flare, 4, pool);
     EXPECT_EQ(countLiveParticles(pool, 4, flare), 0);
-    EXPECT_EQ(randomState, stateBefore);
+    EXPECT_EQ(generator.randomState, stateBefore);
 }
 
 // A particle that runs out of life is not drawn and not reused at once; its
@@ -210,7 +210,7 @@ TEST_F(Particles, SpawnFormulasTakeTheirDrawsInOrder)
     craft.thrust = 2.8f;
     craft.pitch = -10.0f;
     craft.roll = 4.0f;
-    flightClockMs = 12345.0;
+    flight.flightClockMs = 12345.0;
     const uint32_t start = 987654321u;
     const double nose = (30.0 + 180.0) * radians;
     const double throwX = 2.8 * (std::sin(4.0 * radians) + std::sin(-10.0 * radians) * std::sin(nose));
@@ -219,7 +219,7 @@ TEST_F(Particles, SpawnFormulasTakeTheirDrawsInOrder)
 
     {
         SCOPED_TRACE("exhaust");
-        randomState = start;
+        generator.randomState = start;
         ReferenceRandom r{start};
         spawnParticles(60.0f, 0, exhaust, 4, pool);
         const Particle& p = pool[0];
@@ -230,13 +230,13 @@ TEST_F(Particles, SpawnFormulasTakeTheirDrawsInOrder)
         EXPECT_NEAR(p.velocity[1], -0.6, tol);
         EXPECT_NEAR(p.velocity[2], 3.0 + 2.0 * r.centred() + throwZ, tol);
         EXPECT_NEAR(p.seed, r.uniform(), tol);
-        EXPECT_EQ(randomState, static_cast<uint32_t>(r.state));
+        EXPECT_EQ(generator.randomState, static_cast<uint32_t>(r.state));
         EXPECT_EQ(p.life, 60.0f);
     }
     {
         SCOPED_TRACE("smoke");
         pool[0] = Particle{};
-        randomState = start;
+        generator.randomState = start;
         ReferenceRandom r{start};
         spawnParticles(50.0f, 0, smoke, 4, pool);
         const Particle& p = pool[0];
@@ -247,12 +247,12 @@ TEST_F(Particles, SpawnFormulasTakeTheirDrawsInOrder)
         EXPECT_NEAR(p.velocity[1], -0.4, tol);
         EXPECT_NEAR(p.velocity[2], 3.0 + 2.0 * r.centred() + throwZ, tol);
         EXPECT_NEAR(p.seed, r.uniform(), tol);
-        EXPECT_EQ(randomState, static_cast<uint32_t>(r.state));
+        EXPECT_EQ(generator.randomState, static_cast<uint32_t>(r.state));
     }
     {
         SCOPED_TRACE("idle glow");
         pool[0] = Particle{};
-        randomState = start;
+        generator.randomState = start;
         ReferenceRandom r{start};
         spawnParticles(30.0f, 0, idleGlow, 4, pool);
         const Particle& p = pool[0];
@@ -263,12 +263,12 @@ TEST_F(Particles, SpawnFormulasTakeTheirDrawsInOrder)
         EXPECT_NEAR(p.velocity[1], -0.3 + 2.0 * r.centred(), tol);
         EXPECT_NEAR(p.velocity[2], 1.5 + 2.0 * r.centred(), tol);
         EXPECT_EQ(p.seed, 0.0f);
-        EXPECT_EQ(randomState, static_cast<uint32_t>(r.state));
+        EXPECT_EQ(generator.randomState, static_cast<uint32_t>(r.state));
     }
     {
         SCOPED_TRACE("shot");
         pool[0] = Particle{};
-        randomState = start;
+        generator.randomState = start;
         ReferenceRandom r{start};
         spawnParticles(30.0f, 0, shot, 4, pool);
         const Particle& p = pool[0];
@@ -282,12 +282,12 @@ TEST_F(Particles, SpawnFormulasTakeTheirDrawsInOrder)
         double spreadZ = 1.5 * r.centred();
         EXPECT_NEAR(p.velocity[2], 3.0 + 15.0 * std::cos((210.0 + spreadZ) * radians), tol);
         EXPECT_EQ(p.seed, 0.0f);
-        EXPECT_EQ(randomState, static_cast<uint32_t>(r.state));
+        EXPECT_EQ(generator.randomState, static_cast<uint32_t>(r.state));
     }
     {
         SCOPED_TRACE("flare");
         pool[0] = Particle{};
-        randomState = start;
+        generator.randomState = start;
         ReferenceRandom r{start};
         spawnParticles(100.0f, 0, flare, 4, pool);
         const Particle& p = pool[0];
@@ -298,7 +298,7 @@ TEST_F(Particles, SpawnFormulasTakeTheirDrawsInOrder)
         EXPECT_NEAR(p.velocity[1], 10.0 + 10.0 * r.centred(), tol);
         EXPECT_NEAR(p.velocity[2], 10.0 * r.centred(), tol);
         EXPECT_NEAR(p.seed, r.centred(), tol);
-        EXPECT_EQ(randomState, static_cast<uint32_t>(r.state));
+        EXPECT_EQ(generator.randomState, static_cast<uint32_t>(r.state));
     }
 }
 
@@ -306,12 +306,12 @@ TEST_F(Particles, SpawnFormulasTakeTheirDrawsInOrder)
 TEST_F(Particles, TwoParticlesInOneCallDrawOneAfterTheOther)
 {
     craft.thrust = 2.8f;
-    randomState = 4242u;
+    generator.randomState = 4242u;
     spawnParticles(60.0f, 1, exhaust, 4, pool);
     Particle second = pool[1];
     pool[0] = pool[1] = Particle{};
 
-    randomState = 4242u;
+    generator.randomState = 4242u;
     spawnParticles(60.0f, 0, exhaust, 4, pool);
     spawnParticles(60.0f, 0, exhaust, 4, pool);
     EXPECT_EQ(std::memcmp(&pool[1], &second, sizeof second), 0);
@@ -360,7 +360,7 @@ TEST_F(Particles, ShotFromRestFliesForwardAndFalls)
 {
     craft = CraftState{};
     for (int i = 0; i < 200; ++i) {
-        flightClockMs = i * 7.0;
+        flight.flightClockMs = i * 7.0;
         Particle p = {};
         spawnParticles(30.0f, 0, shot, 1, &p);
         ASSERT_NEAR(p.velocity[2], -15.0f, 0.01f);

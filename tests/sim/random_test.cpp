@@ -6,7 +6,7 @@
 // The first results from state 1 are the classic values of this recurrence.
 TEST(NextRandom, FirstResultsFromStateOne)
 {
-    randomState = 1;
+    generator = RandomGenerator{};
     const int expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464};
     for (int value : expected) EXPECT_EQ(nextRandom(), value);
 }
@@ -15,7 +15,7 @@ TEST(NextRandom, FirstResultsFromStateOne)
 // recurrence taken modulo 2^32 explicitly, and stay within 0 … 32767.
 TEST(NextRandom, MatchesTheRecurrenceAcrossWraps)
 {
-    randomState = 1;
+    generator = RandomGenerator{};
     ReferenceRandom reference;
     int lowest = 32767, highest = 0;
     for (int i = 0; i < 300000; ++i) {
@@ -24,14 +24,14 @@ TEST(NextRandom, MatchesTheRecurrenceAcrossWraps)
         lowest = std::min(lowest, value);
         highest = std::max(highest, value);
     }
-    EXPECT_EQ(randomState, static_cast<uint32_t>(reference.state));
+    EXPECT_EQ(generator.randomState, static_cast<uint32_t>(reference.state));
     EXPECT_EQ(lowest, 0);
     EXPECT_EQ(highest, 32767);
 }
 
 TEST(NextRandom, UniformSpansZeroToOne)
 {
-    randomState = 1;
+    generator = RandomGenerator{};
     float lowest = 1.0f, highest = 0.0f;
     for (int i = 0; i < 300000; ++i) {
         float u = nextUniform();
@@ -54,13 +54,13 @@ TEST(NextRandom, FirstParticlesFollowTheCloudFieldsDraws)
     scriptedReset();
     mainWindow = nullptr;
     ASSERT_TRUE(createMainWindow(platformInstance(), displaySettings.title));
-    randomState = 1;  // where the generator starts in every run
+    generator = RandomGenerator{};  // where the generator starts in every run
     startSimulation();
     ready = 1;
 
     ReferenceRandom reference;
     for (int i = 0; i < 205800; ++i) reference.next();
-    EXPECT_EQ(randomState, static_cast<uint32_t>(reference.state)) << "start-up took other than 205,800 draws";
+    EXPECT_EQ(generator.randomState, static_cast<uint32_t>(reference.state)) << "start-up took other than 205,800 draws";
 
     frameAt(1000);
     ASSERT_EQ(flarePool[0].kind, flare);
@@ -77,7 +77,7 @@ TEST(NextRandom, FirstParticlesFollowTheCloudFieldsDraws)
     EXPECT_EQ(g.velocity[0], 2.0f * reference.centred()) << "result 205,807 (the craft is at rest)";
     EXPECT_EQ(g.velocity[1], 2.0f * reference.centred());
     EXPECT_EQ(g.velocity[2], 2.0f * reference.centred());
-    EXPECT_EQ(randomState, static_cast<uint32_t>(reference.state));
+    EXPECT_EQ(generator.randomState, static_cast<uint32_t>(reference.state));
 
     releaseSceneMemory();
 }

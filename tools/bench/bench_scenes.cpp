@@ -90,7 +90,7 @@ void setUpCloudsScene()
 {
     setUpStartScene();
     craft.position = insideCloudCluster;
-    cloudsShown = 1;
+    controls.cloudsShown = 1;
 }
 
 void setUpAllScene()
@@ -116,9 +116,9 @@ void setUpStartScene()
     craft = CraftState{};
     craft.position = startPosition;
     camera = {external, 1, 1, -7.0f, 206.0f, 25.0f};
-    cloudsShown = 0;
+    controls.cloudsShown = 0;
     for (int& key : keyDown) key = 0;
-    flightClockMs = 1000.0;
+    flight.flightClockMs = 1000.0;
     emptyPool(exhaustPool, exhaustPoolCapacity);
     emptyPool(shotPool, shotPoolCapacity);
     emptyPool(flarePool, flarePoolCapacity);
