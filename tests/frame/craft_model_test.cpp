@@ -27,7 +27,7 @@ protected:
     {
         ASSERT_TRUE(ensureGlContext());
         craftAnimation = {0.0f, 1, 0, 0.0f, 0.0f};
-        camera = {external, 1, 1, -7.0f, 206.0f, 25.0f};
+        camera = cameraAtStart;
         craft = CraftState{};
         craft.position = {552.6f, 0.0f, 78.6f};
         keyDown[vkUp] = 0;

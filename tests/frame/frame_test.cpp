@@ -19,6 +19,7 @@
 #include "sim/controls.h"
 #include "sim/craft.h"
 #include "sim/particles.h"
+#include "sim/reset.h"
 #include "support/gl_context.h"
 
 namespace {
@@ -31,9 +32,6 @@ protected:
     {
         if (!ensureGlContext()) return;
         initRenderState();
-        if (!exhaustPool) exhaustPool = allocatePool(exhaustPoolCapacity);
-        if (!shotPool) shotPool = allocatePool(shotPoolCapacity);
-        if (!flarePool) flarePool = allocatePool(flarePoolCapacity);
         generateCloudField();
         static CellEntry cells[cloudCellListLength] = {};
         if (!cloudCellList) cloudCellList = cells;
@@ -43,10 +41,8 @@ protected:
     {
         ASSERT_TRUE(ensureGlContext());
         glViewport(0, 0, 800, 600);
-        camera = {external, 1, 1, -7.0f, 206.0f, 25.0f};
-        craft = CraftState{};
-        craft.position = startPosition;
-        controls.cloudsShown = 0;
+        camera = cameraAtStart;
+        resetSimulation();
     }
 };
 

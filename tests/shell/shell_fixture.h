@@ -27,7 +27,7 @@ inline void resetShell()
     deviceContext = nullptr;
     renderContext = nullptr;
     std::memset(keyDown, 0, sizeof keyDown);
-    std::memset(controls.keyLatch, 0, sizeof controls.keyLatch);
+    controls = ControlsState{};
     fireHeld = 0;
     liftHeld = 0;
 }

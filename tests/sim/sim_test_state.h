@@ -16,6 +16,7 @@
 #include "sim/emitters.h"
 #include "sim/particles.h"
 #include "sim/random.h"
+#include "sim/reset.h"
 
 inline void releaseTestPools()
 {
@@ -24,30 +25,16 @@ inline void releaseTestPools()
     releasePool(flarePool);
 }
 
-// The program's start-up order: resetCraft (which allocates shotPool), then
-// the exhaust and flare pools.
+// The app's input flags and the camera as the program starts them, then
+// sim/ as start-up leaves it.
 inline void resetSimulationState()
 {
-    releaseTestPools();
     std::memset(keyDown, 0, sizeof keyDown);
-    std::memset(controls.keyLatch, 0, sizeof controls.keyLatch);
     fireHeld = 0;
     liftHeld = 0;
     quitting = 0;
-    controls.fireKeyTimer = fireKeyRest;
-    controls.cloudsShown = 0;
-    flight.autoFireTimer = 0.0f;
-    emitters.flareTimer = 16.0f;
-    flight.flightClockMs = 0.0;
-    flight.simulationSeconds = 0.0f;
-    flight.updateClock = DeltaClock{};
-    flight.flightClock = DeltaClock{};
-    controls.controlsClock = DeltaClock{};
-    camera = CameraState{external, 1, 1, -7.0f, 206.0f, 25.0f};
-    generator = RandomGenerator{};
-    resetCraft();
-    exhaustPool = allocatePool(exhaustPoolCapacity);
-    flarePool = allocatePool(flarePoolCapacity);
+    camera = cameraAtStart;
+    resetSimulation();
 }
 
 // A fresh scripted platform (clock at 1000 ms, cursor at the look centre)

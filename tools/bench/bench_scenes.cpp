@@ -11,6 +11,7 @@
 #include "sim/controls.h"
 #include "sim/craft.h"
 #include "sim/particles.h"
+#include "sim/reset.h"
 
 namespace {
 
@@ -18,11 +19,6 @@ const float emitterStep = 1.0f / 60.0f;
 
 // A cloud cluster's grid point, one cell up in the sky over the valley.
 const Vec3 insideCloudCluster = {520.0f, 260.0f, 0.0f};
-
-void emptyPool(Particle* pool, int capacity)
-{
-    for (int i = 0; i < capacity; ++i) pool[i].life = 0.0f;
-}
 
 // Two seconds of strong lift at 60 steps a second through the real emitters,
 // then every slot still free is filled: the pool is full and spread out.
@@ -113,15 +109,10 @@ void setUpStartScene()
     static const FrameRateCounter counterAtStart = frameRateCounter;
     craftAnimation = animationAtStart;
     frameRateCounter = counterAtStart;
-    craft = CraftState{};
-    craft.position = startPosition;
-    camera = {external, 1, 1, -7.0f, 206.0f, 25.0f};
-    controls.cloudsShown = 0;
+    camera = cameraAtStart;
     for (int& key : keyDown) key = 0;
+    resetSimulation();
     flight.flightClockMs = 1000.0;
-    emptyPool(exhaustPool, exhaustPoolCapacity);
-    emptyPool(shotPool, shotPoolCapacity);
-    emptyPool(flarePool, flarePoolCapacity);
 }
 
 void drawEmptyFrame()

@@ -1,0 +1,22 @@
+#include "sim/reset.h"
+
+#include "sim/controls_state.h"
+#include "sim/craft.h"
+#include "sim/emitters_state.h"
+#include "sim/flight_state.h"
+#include "sim/particles.h"
+#include "sim/random_state.h"
+
+void resetSimulation()
+{
+    releasePool(exhaustPool);
+    releasePool(shotPool);
+    releasePool(flarePool);
+    flight = FlightState{};
+    controls = ControlsState{};
+    emitters = EmitterState{};
+    generator = RandomGenerator{};
+    resetCraft();  // allocates shotPool
+    exhaustPool = allocatePool(exhaustPoolCapacity);
+    flarePool = allocatePool(flarePoolCapacity);
+}
