@@ -35,7 +35,7 @@
 #include "sim/craft.h"
 #include "sim/particles.h"
 #include "tools/bench/bench_scenes.h"
-#include "tools/bench/heap_count.h"
+#include "tools/common/heap_count.h"
 #include "tools/bench/own_display.h"
 #include "tools/common/usage.h"
 

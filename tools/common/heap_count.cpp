@@ -4,7 +4,7 @@
 // (llvmpipe compiling a shader variant, say) would land here too. Only calls
 // made from code inside this executable are counted; the driver lives in
 // shared libraries outside it.
-#include "tools/bench/heap_count.h"
+#include "tools/common/heap_count.h"
 
 #include <atomic>
 #include <cstdlib>
