@@ -41,6 +41,7 @@ void describe(png_structp png, png_infop info, const PngImage& image)
         png_set_tRNS(png, info, nullptr, 0, &key);
     }
     if (image.gamma > 0) png_set_gAMA(png, info, image.gamma);
+    if (image.srgb) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
     if (image.unfiltered) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     if (image.compressionLevel >= 0) png_set_compression_level(png, image.compressionLevel);
 }

@@ -22,6 +22,7 @@ struct PngImage {
     int paletteAlphaEntries = 0;
     int transparentSample = -1;  // tRNS of a grey or RGB image: this value in every channel; -1: none
     double gamma = 0;            // gAMA chunk; 0: none
+    bool srgb = false;           // sRGB chunk, perceptual intent
     int compressionLevel = -1;   // zlib's level; -1: libpng's default
     bool unfiltered = false;     // rows stored without filters
 };
