@@ -20,7 +20,7 @@
 #include "render/resources.h"
 #include "sim/craft.h"
 #include "sim/random.h"
-#include "support/alloc_counter.h"
+#include "tools/common/heap_count.h"
 
 namespace {
 

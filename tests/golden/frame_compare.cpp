@@ -1,5 +1,7 @@
 #include "frame_compare.h"
 
+#include "tools/common/png_writer.h"
+
 #include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,12 +30,15 @@ bool readRgbPng(const std::string& path, RgbPicture& picture)
 
 bool writeRgbPng(const std::string& path, const RgbPicture& picture)
 {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(picture.width);
-    image.height = static_cast<png_uint_32>(picture.height);
-    image.format = PNG_FORMAT_RGB;
-    return png_image_write_to_file(&image, path.c_str(), 0, picture.rgb.data(), 0, nullptr) != 0;
+    std::vector<const uint8_t*> rows(static_cast<size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y) rows[size_t(y)] = &picture.rgb[size_t(y) * picture.width * 3];
+    PngImage image;
+    image.width = picture.width;
+    image.height = picture.height;
+    image.rows = rows.data();
+    image.srgb = true;
+    std::string error;
+    return writePngFile(path, image, error);
 }
 
 long countDifferingPixels(const RgbPicture& a, const RgbPicture& b, int step)

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "render/hud.h"
-#include "support/alloc_counter.h"
+#include "tools/common/heap_count.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "render/hud.h"
 #include "render/resources.h"
 #include "sim/craft.h"
-#include "support/alloc_counter.h"
+#include "tools/common/heap_count.h"
 
 // Every glBindTexture of this binary comes here (the link wraps it). While
 // recording, it keeps the texture with the pen point and size that the

@@ -13,11 +13,11 @@
 #include "render/resources.h"
 #include "sim/craft.h"
 #include "support/gl_context.h"
+#include "tools/common/png_writer.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <array>
@@ -49,23 +49,15 @@ Picture readPicture()
 
 void writePng(const Picture& p, const fs::path& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr) << path;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        FAIL() << "cannot write " << path;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = height - 1; y >= 0; --y) png_write_row(png, &p.rgb[size_t(y) * width * 3]);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    EXPECT_EQ(std::fclose(file), 0);
+    // glReadPixels gives the bottom row first.
+    std::vector<const uint8_t*> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) rows[size_t(y)] = &p.rgb[size_t(height - 1 - y) * width * 3];
+    PngImage image;
+    image.width = width;
+    image.height = height;
+    image.rows = rows.data();
+    std::string error;
+    EXPECT_TRUE(writePngFile(path.string(), image, error)) << error;
 }
 
 // Pixels that differ from the background colour (read at a corner).

@@ -16,7 +16,7 @@
 #include "render/resources.h"
 #include "sim/craft.h"
 #include "sim/particles.h"
-#include "support/alloc_counter.h"
+#include "tools/common/heap_count.h"
 
 namespace {
 

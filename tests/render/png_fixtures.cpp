@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include "tools/common/png_writer.h"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,11 +18,6 @@ std::string fixtureDir()
 
 void writePngFixture(const std::string& path, const PngFixture& f)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) throw std::runtime_error("cannot write " + path);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    // Rows are packed here, before libpng could jump out.
     const int channels = f.colorType == PNG_COLOR_TYPE_RGB ? 3
                        : f.colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
                        : f.colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
@@ -41,34 +38,24 @@ void writePngFixture(const std::string& path, const PngFixture& f)
             }
         }
     }
-    std::vector<png_bytep> rows(f.height);
+    std::vector<const uint8_t*> rows(f.height);
     for (int y = 0; y < f.height; ++y) rows[y] = packed.data() + y * rowBytes;
 
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        throw std::runtime_error("libpng could not write " + path);
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, f.width, f.height, f.bitDepth, f.colorType,
-                 f.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    std::vector<png_color> palette;
-    for (size_t i = 0; i + 2 < f.palette.size(); i += 3) palette.push_back({f.palette[i], f.palette[i + 1], f.palette[i + 2]});
-    if (!palette.empty()) png_set_PLTE(png, info, palette.data(), int(palette.size()));
-    if (!f.paletteAlpha.empty())
-        png_set_tRNS(png, info, f.paletteAlpha.data(), int(f.paletteAlpha.size()), nullptr);
-    if (f.transparentGrey >= 0) {
-        png_color_16 grey = {};
-        grey.gray = png_uint_16(f.transparentGrey);
-        png_set_tRNS(png, info, nullptr, 0, &grey);
-    }
-    if (f.gamma > 0) png_set_gAMA(png, info, f.gamma);
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
+    PngImage image;
+    image.width = f.width;
+    image.height = f.height;
+    image.bitDepth = f.bitDepth;
+    image.colorType = f.colorType;
+    image.interlaced = f.interlaced;
+    image.rows = rows.data();
+    image.palette = f.palette.data();
+    image.paletteEntries = int(f.palette.size() / 3);
+    image.paletteAlpha = f.paletteAlpha.data();
+    image.paletteAlphaEntries = int(f.paletteAlpha.size());
+    image.transparentSample = f.transparentGrey;
+    image.gamma = f.gamma;
+    std::string error;
+    if (!writePngFile(path, image, error)) throw std::runtime_error(error);
 }
 
 std::vector<uint8_t> readFileBytes(const std::string& path)

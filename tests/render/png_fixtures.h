@@ -1,4 +1,4 @@
-// Small PNG files written with libpng for the loader's tests: any colour
+// Small PNG files for the loader's tests, through the tools' writer: any colour
 // type, bit depth and interlacing, with optional palette, tRNS and gAMA,
 // and raw byte surgery for the broken ones.
 #pragma once

@@ -9,7 +9,7 @@
 #include "sim/controls.h"
 #include "sim/craft.h"
 #include "sim/particles.h"
-#include "support/alloc_counter.h"
+#include "tools/common/heap_count.h"
 
 namespace {
 

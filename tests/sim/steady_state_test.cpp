@@ -9,7 +9,7 @@
 
 #include "render/hud.h"
 #include "sim_test_state.h"
-#include "support/alloc_counter.h"
+#include "tools/common/heap_count.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include "tools/common/png_writer.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -30,35 +32,12 @@ uint8_t fileValue(float shown, bool undoGamma)
 bool writePng(const Canvas& canvas, const std::string& path, PngUse use)
 {
     const bool undoGamma = use == PngUse::texture;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        std::perror(path.c_str());
-        return false;
-    }
-    std::vector<uint8_t> row(size_t(canvas.width) * canvas.channels);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, canvas.width, canvas.height, 8,
-                 canvas.channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (use == PngUse::texture) {
-        // Read at every start-up, where inflating and unfiltering cost more
-        // than reading the bigger file: stored deflate blocks, no filters.
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-        png_set_compression_level(png, 0);
-    } else {
-        // Speed over size: the generator runs in every fresh build.
-        png_set_compression_level(png, 3);
-    }
-    png_write_info(png, info);
+    const size_t rowBytes = size_t(canvas.width) * canvas.channels;
+    std::vector<uint8_t> bytes(rowBytes * canvas.height);
+    std::vector<const uint8_t*> rows(size_t(canvas.height));
     for (int y = 0; y < canvas.height; ++y) {
-        uint8_t* out = row.data();
+        uint8_t* out = bytes.data() + rowBytes * y;
+        rows[size_t(y)] = out;
         for (int x = 0; x < canvas.width; ++x) {
             const Rgba& c = canvas.texels[size_t(y) * canvas.width + x];
             *out++ = fileValue(c.r, undoGamma);
@@ -66,11 +45,25 @@ bool writePng(const Canvas& canvas, const std::string& path, PngUse use)
             *out++ = fileValue(c.b, undoGamma);
             if (canvas.channels == 4) *out++ = fileValue(c.a, false);
         }
-        png_write_row(png, row.data());
     }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    PngImage image;
+    image.width = canvas.width;
+    image.height = canvas.height;
+    image.colorType = canvas.channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+    image.rows = rows.data();
+    if (use == PngUse::texture) {
+        // Read at every start-up, where inflating and unfiltering cost more
+        // than reading the bigger file: stored deflate blocks, no filters.
+        image.unfiltered = true;
+        image.compressionLevel = 0;
+    } else {
+        // Speed over size: the generator runs in every fresh build.
+        image.compressionLevel = 3;
+    }
+    std::string error;
+    if (writePngFile(path, image, error)) return true;
+    std::fprintf(stderr, "skavo-assetgen: %s\n", error.c_str());
+    return false;
 }
 
 float hashUnit(uint32_t x, uint32_t y, uint32_t seed)

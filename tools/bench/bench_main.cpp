@@ -35,7 +35,7 @@
 #include "sim/craft.h"
 #include "sim/particles.h"
 #include "tools/bench/bench_scenes.h"
-#include "tools/bench/heap_count.h"
+#include "tools/common/heap_count.h"
 #include "tools/bench/own_display.h"
 #include "tools/common/usage.h"
 
@@ -143,9 +143,9 @@ SceneFigures measureScene(const BenchScene& scene, int warmup, int frames)
     scene.setUp();
     presentFrames(scene.drawFrame, warmup);
     glFinish();
-    uint64_t allocationsBefore = ownHeapAllocations();
+    uint64_t allocationsBefore = heapAllocationCount();
     double elapsed = measuredFrames(scene.drawFrame, frames);
-    uint64_t allocations = ownHeapAllocations() - allocationsBefore;
+    uint64_t allocations = heapAllocationCount() - allocationsBefore;
     return {elapsed / frames, static_cast<double>(allocations) / frames};
 }
 
@@ -275,14 +275,14 @@ int main(int argc, char** argv)
     if (!findTextures()) return 1;
 
     StartUpFigures startUpFigures;
-    const uint64_t allocationsBefore = ownHeapAllocations();
+    const uint64_t allocationsBefore = heapAllocationCount();
     if (!startUpToFirstFrame(startUpFigures)) return 1;
     // Start-up allocates (pools, cloud field, image buffers): a count of 0
     // here would mean the counter sees nothing.
     std::printf("startup_ms=%.1f window_ms=%.1f resources_ms=%.1f scene_ms=%.1f first_frame_ms=%.1f allocations=%llu\n",
                 startUpFigures.total, startUpFigures.window, startUpFigures.resources, startUpFigures.scene,
                 startUpFigures.firstFrame,
-                static_cast<unsigned long long>(ownHeapAllocations() - allocationsBefore));
+                static_cast<unsigned long long>(heapAllocationCount() - allocationsBefore));
     if (scissor) {
         // The frame never touches the scissor state, so this holds throughout.
         glEnable(GL_SCISSOR_TEST);

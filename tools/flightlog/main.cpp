@@ -15,8 +15,8 @@
 #include "sim/craft.h"
 #include "sim/particles.h"
 #include "tools/common/usage.h"
-#include "tools/flightlog/replay.h"
-#include "tools/flightlog/timeline.h"
+#include "tools/common/replay.h"
+#include "tools/common/timeline.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // every bit depth PNG allows, interlaced or not, with and without a gAMA
 // chunk and tRNS transparency, at power-of-two and odd sizes (the loader
 // scales those). The fuzzer mutates from here into the broken files.
+#include "tools/common/png_writer.h"
 #include "tools/common/usage.h"
 
 #include <png.h>
@@ -73,48 +74,43 @@ void packRow(const Seed& seed, int y, std::vector<uint8_t>& row)
 
 bool writeSeed(const std::string& path, const Seed& seed)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, seed.width, seed.height, seed.bitDepth, seed.colorType,
-                 seed.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     const int entries = 1 << (seed.bitDepth < 8 ? seed.bitDepth : 8);
-    png_color palette[256];
-    png_byte alphas[256];
+    uint8_t palette[3 * 256];
+    uint8_t alphas[256];
     for (int i = 0; i < 256; ++i) {
-        palette[i] = {png_byte(i), png_byte(255 - i), png_byte(i * 3)};
-        alphas[i] = png_byte(i * 255 / (entries > 1 ? entries - 1 : 1));
+        palette[3 * i] = uint8_t(i);
+        palette[3 * i + 1] = uint8_t(255 - i);
+        palette[3 * i + 2] = uint8_t(i * 3);
+        alphas[i] = uint8_t(i * 255 / (entries > 1 ? entries - 1 : 1));
     }
-    if (seed.colorType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette, entries);
-    if (seed.transparency) {
-        png_color_16 colour = {};
-        colour.gray = colour.red = colour.green = colour.blue = png_uint_16(sampleAt(0, 0, 0, seed.bitDepth));
-        if (seed.colorType == PNG_COLOR_TYPE_PALETTE)
-            png_set_tRNS(png, info, alphas, entries, nullptr);
-        else
-            png_set_tRNS(png, info, nullptr, 0, &colour);
-    }
-    if (seed.gamma > 0.0) png_set_gAMA(png, info, seed.gamma);
-    png_write_info(png, info);
-
     std::vector<std::vector<uint8_t>> rows(size_t(seed.height));
-    std::vector<png_bytep> pointers;
+    std::vector<const uint8_t*> pointers;
     for (int y = 0; y < seed.height; ++y) {
         packRow(seed, y, rows[size_t(y)]);
         pointers.push_back(rows[size_t(y)].data());
     }
-    png_write_image(png, pointers.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    PngImage image;
+    image.width = seed.width;
+    image.height = seed.height;
+    image.bitDepth = seed.bitDepth;
+    image.colorType = seed.colorType;
+    image.interlaced = seed.interlaced;
+    image.rows = pointers.data();
+    if (seed.colorType == PNG_COLOR_TYPE_PALETTE) {
+        image.palette = palette;
+        image.paletteEntries = entries;
+    }
+    if (seed.transparency) {
+        if (seed.colorType == PNG_COLOR_TYPE_PALETTE) {
+            image.paletteAlpha = alphas;
+            image.paletteAlphaEntries = entries;
+        } else {
+            image.transparentSample = int(sampleAt(0, 0, 0, seed.bitDepth));
+        }
+    }
+    image.gamma = seed.gamma;
+    std::string error;
+    return writePngFile(path, image, error);
 }
 
 std::string seedName(const Seed& seed)

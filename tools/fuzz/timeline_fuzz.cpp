@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "tools/flightlog/timeline.h"
+#include "tools/common/timeline.h"
 
 namespace {
 

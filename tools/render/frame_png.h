@@ -1,6 +1,4 @@
-// Writing a read-back frame as an 8-bit RGB PNG, atomically: the picture
-// goes to a temporary name beside the target and is renamed over it only
-// when it is complete, so a failed write leaves nothing half-written.
+// Writing a read-back frame as an 8-bit RGB PNG, atomically.
 #pragma once
 
 #include <cstdint>

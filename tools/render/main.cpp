@@ -22,8 +22,8 @@
 #include "render/resources.h"
 #include "tools/common/folders.h"
 #include "tools/common/usage.h"
-#include "tools/flightlog/replay.h"
-#include "tools/flightlog/timeline.h"
+#include "tools/common/replay.h"
+#include "tools/common/timeline.h"
 #include "tools/render/frame_png.h"
 #include "tools/render/offscreen_context.h"
 

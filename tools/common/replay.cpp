@@ -1,4 +1,4 @@
-#include "tools/flightlog/replay.h"
+#include "tools/common/replay.h"
 
 #include "app/display.h"
 #include "app/input.h"

@@ -1,4 +1,4 @@
-#include "tools/flightlog/timeline.h"
+#include "tools/common/timeline.h"
 
 #include <cerrno>
 #include <cstdlib>

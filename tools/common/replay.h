@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "tools/flightlog/timeline.h"
+#include "tools/common/timeline.h"
 
 // Resets the scripted platform with the clock at the timeline's start and
 // creates the main window as the program's start-up does. False when the

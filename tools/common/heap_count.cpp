@@ -1,10 +1,8 @@
-// Counts heap allocations of the project's own code, the way the tests do
-// (the link wraps malloc, calloc and realloc of our objects), with one
-// difference: operator new is global, so the GL driver's C++ allocations
-// (llvmpipe compiling a shader variant, say) would land here too. Only calls
-// made from code inside this executable are counted; the driver lives in
-// shared libraries outside it.
-#include "tools/bench/heap_count.h"
+// The malloc family is counted through the link's wraps. operator new is
+// global, so the GL driver's C++ allocations (llvmpipe compiling a shader
+// variant, say) would land here too: only calls made from code inside this
+// executable are counted; the driver lives in shared libraries outside it.
+#include "tools/common/heap_count.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -41,7 +39,7 @@ void count()
 
 }  // namespace
 
-uint64_t ownHeapAllocations()
+uint64_t heapAllocationCount()
 {
     return allocations.load(std::memory_order_relaxed);
 }
