@@ -18,5 +18,3 @@ struct ControlsState {
 
 extern ControlsState controls;
 
-// The recorder still reads the flag under its old name.
-inline int& cloudsShown = controls.cloudsShown;

@@ -47,7 +47,7 @@ void printFrame(uint32_t timeMs)
                 c.position.x, c.position.y, c.position.z, c.velocity.x, c.velocity.y, c.velocity.z,
                 c.heading, c.drive, c.thrust, c.turnRate, c.pitch, c.roll);
     std::printf("%d,%.9g,%.9g,%.9g,%d,%d,", static_cast<int>(camera.mode), camera.yaw, camera.pitch,
-                camera.distance, static_cast<int>(camera.followHeading), cloudsShown);
+                camera.distance, static_cast<int>(camera.followHeading), controls.cloudsShown);
     std::printf("%d,%d,%d,%d,%d\n", countLiveParticles(exhaustPool, exhaustPoolCapacity, exhaust),
                 countLiveParticles(exhaustPool, exhaustPoolCapacity, smoke),
                 countLiveParticles(exhaustPool, exhaustPoolCapacity, idleGlow),
