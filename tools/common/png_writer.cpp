@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 // libpng reports through longjmp; the message is kept for the caller.
@@ -70,14 +74,36 @@ int encode(std::FILE* file, const PngImage& image)
     return 0;
 }
 
+// Moves the finished file over the target: 0, or what went wrong. Windows'
+// rename refuses a target that exists, so there the replacing move is asked
+// for by name.
+int replaceFile(const std::string& from, const std::string& to)
+{
+#ifdef _WIN32
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : EACCES;
+#else
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+#endif
+}
+
+// The folder part of a path, separator included; Windows takes both
+// separators.
+size_t folderLength(const std::string& path)
+{
+#ifdef _WIN32
+    size_t slash = path.find_last_of("/\\");
+#else
+    size_t slash = path.rfind('/');
+#endif
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
 }  // namespace
 
 bool writePngFile(const std::string& path, const PngImage& image, std::string& error)
 {
-    size_t slash = path.rfind('/');
-    std::string temporary = slash == std::string::npos
-                                ? "." + path + ".part"
-                                : path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".part";
+    size_t folder = folderLength(path);
+    std::string temporary = path.substr(0, folder) + "." + path.substr(folder) + ".part";
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) {
         error = path + ": cannot write: " + std::strerror(errno);
@@ -88,7 +114,7 @@ bool writePngFile(const std::string& path, const PngImage& image, std::string& e
     int failure = encode(file, image);
     if (std::fflush(file) != 0 && !failure) failure = errno ? errno : EIO;
     if (std::fclose(file) != 0 && !failure) failure = errno ? errno : EIO;
-    if (!failure && std::rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
+    if (!failure) failure = replaceFile(temporary, path);
     if (failure) {
         std::remove(temporary.c_str());
         error = path + ": cannot write: " + (failure == -1 ? pngMessage : std::strerror(failure));
