@@ -10,7 +10,7 @@
 #include <new>
 
 #include "app/shell.h"
-#include "render/camera.h"
+#include "render/camera_state.h"
 #include "render/resources.h"
 #include "sim/flight_state.h"
 #include "sim/random.h"

@@ -6,7 +6,7 @@
 #include "app/input.h"
 #include "models/mesh.h"
 #include "platform/platform.h"
-#include "render/camera.h"
+#include "render/camera_state.h"
 #include "render/resources.h"
 #include "sim/flight_state.h"
 

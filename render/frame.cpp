@@ -5,7 +5,7 @@
 
 #include "app/display.h"
 #include "models/mesh.h"
-#include "render/camera.h"
+#include "render/camera_state.h"
 #include "render/cloud_field.h"
 #include "render/craft_model.h"
 #include "render/hud.h"

@@ -4,7 +4,7 @@
 #include "app/input.h"
 #include "app/shell.h"
 #include "platform/platform.h"
-#include "render/camera.h"
+#include "render/camera_state.h"
 #include "sim/craft.h"
 #include "sim/emitters.h"
 

@@ -14,7 +14,7 @@
 
 #include "app/shell.h"
 #include "particles/billboard_capture.h"
-#include "render/camera.h"
+#include "render/camera_state.h"
 #include "render/cloud_field.h"
 #include "render/frame.h"
 #include "render/resources.h"

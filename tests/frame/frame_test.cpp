@@ -13,7 +13,7 @@
 #include "platform/scripted/scripted_platform.h"
 #include "render/cloud_field.h"
 #include "render/craft_model.h"
-#include "render/camera.h"
+#include "render/camera_state.h"
 #include "render/frame.h"
 #include "render/resources.h"
 #include "sim/controls.h"
