@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 #include <cmath>
 
-#include "app/input.h"
+#include "app/input_state.h"
 #include "models/mesh.h"
 #include "platform/platform.h"
 #include "render/camera_state.h"

@@ -19,6 +19,7 @@
 #include "sim/controls.h"
 #include "sim/craft.h"
 #include "sim/particles.h"
+#include "sim/random.h"
 #include "sim/reset.h"
 #include "support/gl_context.h"
 
@@ -32,7 +33,7 @@ protected:
     {
         if (!ensureGlContext()) return;
         initRenderState();
-        generateCloudField();
+        generateCloudField(nextRandom);
         static CellEntry cells[cloudCellListLength] = {};
         if (!cloudCellList) cloudCellList = cells;
     }
