@@ -1,23 +1,8 @@
 // The main window, the display mode and the rendering context.
 #pragma once
 
+#include "app/display_state.h"
 #include "platform/platform.h"
-
-// One constant record: full-screen 800 x 600 at 16 bits per pixel, or an
-// 800 x 600 window (outer size) when fullscreen is 0.
-struct DisplaySettings {
-    int fullscreen;
-    uint32_t width;
-    uint32_t height;
-    const char* title;  // window class, window title, caption of every box
-};
-extern const DisplaySettings displaySettings;
-extern const PixelFormatRequest pixelFormatRequest;
-
-// Set once during start-up and held to the end of the run.
-extern WindowHandle mainWindow;
-extern DeviceContext deviceContext;
-extern RenderContext renderContext;
 
 // Registers the class and creates, shows and focuses the window, hiding the
 // cursor. 1 on success; 0 after the failure has been shown.

@@ -1,7 +1,7 @@
 #include "app/input.h"
 
 #include "platform/platform.h"
-#include "render/camera.h"
+#include "render/camera_state.h"
 #include "sim/controls.h"
 
 int keyDown[keyCount];

@@ -16,6 +16,7 @@
 #include "render/resources.h"
 #include "sim/craft.h"
 #include "sim/particles.h"
+#include "sim/random.h"
 
 int ready = 0;
 int quitting = 0;
@@ -77,7 +78,7 @@ void startSimulation()
     resetCraft();  // allocates shotPool
     exhaustPool = allocatePool(exhaustPoolCapacity);
     flarePool = allocatePool(flarePoolCapacity);
-    generateCloudField();
+    generateCloudField(nextRandom);
     cloudCellList = static_cast<CellEntry*>(std::calloc(cloudCellListLength, sizeof(CellEntry)));
 }
 

@@ -1,16 +1,8 @@
 // Start-up, the paint-driven message loop, windowProc and shutdown.
 #pragma once
 
+#include "app/shell_state.h"
 #include "platform/platform.h"
-
-extern int ready;     // set once start-up has finished
-extern int quitting;  // set by the close sequence
-
-struct CellEntry {
-    float x, y, z;
-};
-constexpr int cloudCellListLength = 41;
-extern CellEntry* cloudCellList;
 
 // The entry point proper; main() hands it the instance. Runs start-up and
 // the loop, and returns the exit code, which is 0 in every case.

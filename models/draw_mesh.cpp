@@ -2,7 +2,7 @@
 
 #include <GL/gl.h>
 
-#include "render/resources.h"
+#include "render/material.h"
 
 namespace {
 

@@ -9,11 +9,10 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/shell.h"
-#include "render/camera.h"
+#include "app/shell_state.h"
+#include "render/camera_state.h"
 #include "render/resources.h"
 #include "sim/flight_state.h"
-#include "sim/random.h"
 
 CloudPuff* cloudField = nullptr;
 
@@ -27,7 +26,6 @@ constexpr int cellsPerLayer = cloudTableSide * cloudTableSide;
 constexpr int tableCells = cloudTableSide * cloudTableSide * cloudTableSide;
 constexpr int maxKeysPerFrame = 1 + 27;  // the centre and every offset
 
-double unitRandom() { return nextRandom() / 32767.0; }
 
 // |c| mod 7 without overflow for any int, never negative.
 int tableColumn(int c) { return static_cast<int>(std::llabs(static_cast<long long>(c)) % cloudTableSide); }
@@ -77,8 +75,9 @@ int cloudRecordIndex(int cx, int cy, int cz, int puff)
 
 int cellKey(int x, int y, int z) { return std::abs(x) + 7 * std::abs(y) + 49 * std::abs(z); }
 
-void generateCloudField()
+void generateCloudField(int (*draw)())
 {
+    auto unitRandom = [draw] { return draw() / 32767.0; };
     if (!cloudField) cloudField = new (std::nothrow) CloudPuff[cloudPuffCount];
     if (!cloudField) return;  // no clouds, but the flight goes on
     for (int i = 0; i < cloudTableSide; ++i)

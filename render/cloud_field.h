@@ -17,8 +17,10 @@ constexpr int cloudCellLimit = 1 << 24;
 
 extern CloudPuff* cloudField;
 
-// Fills the table from the first 205,800 results of nextRandom.
-void generateCloudField();
+// Fills the table from the next 205,800 results of draw, a generator
+// yielding 0 … 32767: start-up hands it sim's nextRandom, so the field takes
+// its place in the one random sequence without render/ calling into sim/.
+void generateCloudField(int (*draw)());
 void releaseCloudField();
 
 // Draws the clusters around the craft; leaves the running light colours,

@@ -3,10 +3,10 @@
 #include <GL/gl.h>
 #include <cmath>
 
-#include "app/input.h"
+#include "app/input_state.h"
 #include "models/mesh.h"
 #include "platform/platform.h"
-#include "render/camera.h"
+#include "render/camera_state.h"
 #include "render/resources.h"
 #include "sim/flight_state.h"
 

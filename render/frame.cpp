@@ -3,9 +3,9 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "app/display.h"
+#include "app/display_state.h"
 #include "models/mesh.h"
-#include "render/camera.h"
+#include "render/camera_state.h"
 #include "render/cloud_field.h"
 #include "render/craft_model.h"
 #include "render/hud.h"

@@ -1,6 +1,8 @@
-#include "render/resources.h"
+#include "render/material.h"
 
 #include <GL/gl.h>
+
+uint32_t textureTable[textureSlotCount];
 
 // Materials go to front faces only: back faces are culled everywhere, so a
 // back material would never be seen. The emission's alpha is the glow, not

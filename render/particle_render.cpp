@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "render/camera.h"
+#include "render/camera_state.h"
 #include "render/resources.h"
 #include "sim/flight_state.h"
 #include "sim/particle_state.h"

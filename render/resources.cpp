@@ -6,7 +6,6 @@
 #include <GL/gl.h>
 #include <cstdio>
 
-uint32_t textureTable[textureSlotCount];
 uint32_t environmentTexture = 0;
 
 const TextureFile namedTextureFiles[namedTextureCount] = {

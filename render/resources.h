@@ -1,17 +1,17 @@
-// Render resources shared by all drawing: state, lights, materials, textures
-// and the three display lists. Set up once at start-up on the thread that
-// holds the rendering context; nothing here changes afterwards.
+// Render resources shared by all drawing: state, lights, the textures (into
+// render/material.h's table) and the three display lists. Set up once at
+// start-up on the thread that holds the rendering context; nothing here
+// changes afterwards.
 #pragma once
 
 #include <cstdint>
 
-constexpr int textureSlotCount = 68;
+#include "render/material.h"
+
 constexpr int glyphFirstCode = 33;  // '!'
 constexpr int glyphLastCode = 90;   // 'Z'
 constexpr int glyphFirstSlot = 10;
 
-// Texture names by slot; 0 where the file failed to load.
-extern uint32_t textureTable[textureSlotCount];
 extern uint32_t environmentTexture;
 
 // The files in load order: the eleven named ones, then one glyph file per
@@ -40,9 +40,5 @@ void loadRenderResources();
 // How many of the textureFileCount files did not load.
 int unloadedTextureCount();
 
-void setMaterial(float glow, float shininess, float alpha,
-                 float diffuseR, float diffuseG, float diffuseB,
-                 float specularR, float specularG, float specularB,
-                 float ambientR, float ambientG, float ambientB);
 void lightsOff();
 void lightsOn();

@@ -1,10 +1,10 @@
 #include "sim/controls.h"
 
-#include "app/display.h"
-#include "app/input.h"
-#include "app/shell.h"
+#include "app/display_state.h"
+#include "app/input_state.h"
+#include "app/shell_state.h"
 #include "platform/platform.h"
-#include "render/camera.h"
+#include "render/camera_state.h"
 #include "sim/craft.h"
 #include "sim/emitters.h"
 

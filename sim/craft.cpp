@@ -1,7 +1,7 @@
 #include "sim/craft.h"
 
-#include "app/input.h"
-#include "app/shell.h"
+#include "app/input_state.h"
+#include "app/shell_state.h"
 #include "platform/platform.h"
 #include "sim/angles.h"
 #include "sim/controls.h"

@@ -14,7 +14,7 @@
 
 #include "app/shell.h"
 #include "particles/billboard_capture.h"
-#include "render/camera.h"
+#include "render/camera_state.h"
 #include "render/cloud_field.h"
 #include "render/frame.h"
 #include "render/resources.h"
@@ -56,7 +56,7 @@ void generateFresh()
 {
     releaseCloudField();
     generator = RandomGenerator{};
-    generateCloudField();
+    generateCloudField(nextRandom);
 }
 
 TEST(CloudGeneration, TwoGenerationsAreBitIdentical)
@@ -150,7 +150,7 @@ void clearField()
 {
     if (!cloudField) {
         generator = RandomGenerator{};
-        generateCloudField();
+        generateCloudField(nextRandom);
     }
     for (int i = 0; i < cloudPuffCount; ++i) cloudField[i] = {farAway, 0, 0, 250};
 }
@@ -370,7 +370,7 @@ TEST_F(CloudDrawing, AFrameInsideAClusterAllocatesNothing)
 {
     generator = RandomGenerator{};
     releaseCloudField();
-    generateCloudField();
+    generateCloudField(nextRandom);
     craft.position = {5, 0, 5};
     drawCloudField();
     const uint64_t before = heapAllocationCount();

@@ -11,7 +11,7 @@
 #include "frame/gl_readback.h"
 #include "models/mesh.h"
 #include "platform/platform.h"
-#include "render/camera.h"
+#include "render/camera_state.h"
 #include "render/craft_model.h"
 #include "render/resources.h"
 #include "sim/craft.h"

@@ -13,12 +13,13 @@
 #include "platform/scripted/scripted_platform.h"
 #include "render/cloud_field.h"
 #include "render/craft_model.h"
-#include "render/camera.h"
+#include "render/camera_state.h"
 #include "render/frame.h"
 #include "render/resources.h"
 #include "sim/controls.h"
 #include "sim/craft.h"
 #include "sim/particles.h"
+#include "sim/random.h"
 #include "sim/reset.h"
 #include "support/gl_context.h"
 
@@ -32,7 +33,7 @@ protected:
     {
         if (!ensureGlContext()) return;
         initRenderState();
-        generateCloudField();
+        generateCloudField(nextRandom);
         static CellEntry cells[cloudCellListLength] = {};
         if (!cloudCellList) cloudCellList = cells;
     }

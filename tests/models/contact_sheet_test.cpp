@@ -6,7 +6,7 @@
 // silhouette must span the craft's extent, and the terrain must cover its
 // outline seen from above.
 #include "models/mesh.h"
-#include "render/camera.h"
+#include "render/camera_state.h"
 #include "render/craft_model.h"
 #include "render/frame.h"
 #include "render/png_loader.h"

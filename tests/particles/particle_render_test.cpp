@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "particles/billboard_capture.h"
-#include "render/camera.h"
+#include "render/camera_state.h"
 #include "render/frame.h"
 #include "render/particle_render.h"
 #include "platform/scripted/scripted_platform.h"

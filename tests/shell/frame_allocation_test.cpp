@@ -4,7 +4,7 @@
 // with a real GL context.
 #include <GL/gl.h>
 
-#include "render/camera.h"
+#include "render/camera_state.h"
 #include "shell_fixture.h"
 #include "sim/controls.h"
 #include "sim/craft.h"

@@ -10,7 +10,7 @@
 #include "app/input.h"
 #include "app/shell.h"
 #include "platform/scripted/scripted_platform.h"
-#include "render/camera.h"
+#include "render/camera_state.h"
 #include "sim/controls.h"
 #include "sim/craft.h"
 #include "sim/emitters.h"

@@ -4,7 +4,7 @@
 
 #include "app/display.h"
 #include "app/input.h"
-#include "render/camera.h"
+#include "render/camera_state.h"
 #include "render/craft_model.h"
 #include "render/frame.h"
 #include "render/hud.h"

@@ -9,7 +9,7 @@
 #include "app/display.h"
 #include "app/shell.h"
 #include "platform/scripted/scripted_platform.h"
-#include "render/camera.h"
+#include "render/camera_state.h"
 #include "render/cloud_field.h"
 #include "sim/controls.h"
 #include "sim/craft.h"

@@ -27,7 +27,8 @@ int unloadedTextureCount() { return 0; }  // the empty scene loads none
 void resetCraft() {}
 Particle* allocatePool(int) { return nullptr; }
 void releasePool(Particle*& pool) { pool = nullptr; }
-void generateCloudField() {}
+void generateCloudField(int (*)()) {}
+int nextRandom() { return 0; }
 void releaseCloudField() {}
 void setProjection() {}
 void updateSimulation() {}

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# tools/layers.sh passes on the source tree and, on a copy with one include
+# against the layering (and the call it is for), fails naming the file, the
+# line and the edge.
+#   tests/tools/layers_test.sh SOURCE_ROOT
+set -euo pipefail
+src=$1
+check=$src/tools/layers.sh
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+if ! out=$(bash "$check" "$src" 2>&1); then
+  echo "FAIL: the source tree breaks the layering:"; echo "$out"; exit 1
+fi
+echo "ok: the source tree"
+
+failed=0
+# file | include put after its first include | a call through it | what the check must print
+while IFS='|' read -r file header call expected; do
+  rm -rf "$work/tree"; mkdir "$work/tree"
+  cp -r "$src"/{app,render,sim,models,platform} "$work/tree"/
+  target=$work/tree/$file
+  line=$(grep -n -m1 '^#include' "$target" | cut -d: -f1)
+  sed -i "${line}a #include \"$header\"" "$target"
+  printf '\nvoid layeringProbe() { %s; }\n' "$call" >>"$target"
+  expected=${expected//@/$((line + 1))}
+  if out=$(bash "$check" "$work/tree" 2>&1); then
+    echo "FAIL: $file including $header passed the check"; failed=1
+  elif ! grep -qF "$expected" <<<"$out"; then
+    echo "FAIL: $file including $header: expected \"$expected\", got:"; echo "$out"; failed=1
+  else
+    echo "ok: $expected"
+  fi
+done <<'CASES'
+sim/craft.cpp|app/shell.h|startScene()|sim/craft.cpp:@: sim may not include app/shell.h
+models/draw_mesh.cpp|render/resources.h|lightsOn()|models/draw_mesh.cpp:@: models may not include render/resources.h
+render/frame.cpp|sim/craft.h|resetCraft()|render/frame.cpp:@: render may not include sim/craft.h
+platform/key_holders.cpp|app/input.h|handleInputMessage(0, 0, 0)|platform/key_holders.cpp:@: platform may not include app/input.h
+CASES
+exit $failed
