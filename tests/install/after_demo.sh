@@ -50,7 +50,8 @@ echo "demo: $(tail -n 1 "$out/demo.log")"
 
 export HOME="$work/home"
 mkdir -p "$HOME"
-install_command=$(doc_line "$source_dir" 'cmake --install build --prefix ~/.local')
+# fail in the command substitution ends only its subshell.
+install_command=$(doc_line "$source_dir" 'cmake --install build --prefix ~/.local') || exit 1
 echo "install: $install_command"
 (cd "$clone" && eval "$install_command") >"$out/install.log" 2>&1 ||
     fail "'$install_command' failed after the demo: $(grep -v '^-- \|^\[' "$out/install.log" | tail -n 20)"

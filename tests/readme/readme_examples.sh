@@ -32,7 +32,8 @@ mkdir -p "$HOME" "$repo"
 ln -s "$build" "$repo/build"
 export PATH="$HOME/.local/bin:$(dirname "$cmake"):$PATH"
 
-install_command=$(doc_line "$root" 'cmake --install build --prefix ~/.local')
+# fail in the command substitution ends only its subshell.
+install_command=$(doc_line "$root" 'cmake --install build --prefix ~/.local') || exit 1
 (cd "$repo" && eval "$install_command") >"$work/install.log" 2>&1 ||
     fail "$install_command: $(cat "$work/install.log")"
 
