@@ -1,6 +1,6 @@
 #!/bin/bash
 # The X server going away while a start-up message box is up (a display
-# without the 800x600 mode shows three, one after another), as the README
+# without the 800x600 mode shows three, one after another), as docs/flying.md
 # promises: for each box, the earlier ones are dismissed with a click, then
 # the server ends (SIGTERM: it removes its socket) or crashes (SIGKILL: its
 # socket file stays, and nobody answers on it). The program ends within 2 s

@@ -1,10 +1,11 @@
 #!/bin/bash
 # A first-time user on a fresh copy of the repository: the README's demo
 # command (which builds only the program, and here, with no display, flies
-# it on a screen of its own and prints its exit code), then the README's
-# install command for ~/.local, then its removal commands. The install must
-# succeed and put the launcher, the tools and the textures in place; the
-# removal must leave no file and no folder of SKAVO's own behind.
+# it on a screen of its own and prints its exit code), then the install
+# command for ~/.local and the removal commands, from whichever page of the
+# README and docs/ holds them. The install must succeed and put the
+# launcher, the tools and the textures in place; the removal must leave no
+# file and no folder of SKAVO's own behind.
 #
 # The copy is configured before the demo command with the tests left out:
 # they are not installed, and building them would only double the time.
@@ -21,7 +22,8 @@ fail() {
     exit 1
 }
 readme="$source_dir/README.md"
-source "$(dirname "$0")/../readme/readme_removal.bash"
+source "$(dirname "$0")/../readme/doc_pages.bash"
+doc_pages "$source_dir"
 
 # The fresh copy: the files of the checkout as they stand (committed or not),
 # without any build folder.
@@ -46,17 +48,10 @@ demo=$(grep -m1 -x 'bash tools/demo.sh' "$readme") || fail "the README has no li
 grep -qx 'SKAVO exited with code 0' "$out/demo.log" || fail "the demo did not end with code 0: $(tail -n 5 "$out/demo.log")"
 echo "demo: $(tail -n 1 "$out/demo.log")"
 
-# readme_line PATTERN: the one README line holding PATTERN, without its comment.
-readme_line() {
-    local found
-    found=$(grep -F -- "$1" "$readme")
-    [ "$(printf '%s\n' "$found" | grep -c .)" -eq 1 ] || fail "not exactly one README line holds '$1'"
-    sed 's/[[:space:]]*#.*//' <<<"$found"
-}
-
 export HOME="$work/home"
 mkdir -p "$HOME"
-install_command=$(readme_line 'cmake --install build --prefix ~/.local')
+# fail in the command substitution ends only its subshell.
+install_command=$(doc_line "$source_dir" 'cmake --install build --prefix ~/.local') || exit 1
 echo "install: $install_command"
 (cd "$clone" && eval "$install_command") >"$out/install.log" 2>&1 ||
     fail "'$install_command' failed after the demo: $(grep -v '^-- \|^\[' "$out/install.log" | tail -n 20)"
@@ -66,5 +61,5 @@ done
 count=$(ls "$HOME"/.local/share/skavo/data/*.png 2>/dev/null | wc -l)
 [ "$count" -eq 69 ] || fail "$count textures installed, not 69"
 
-readme_removal "$readme" "$clone" "$out/remove.log"
+doc_removal "$source_dir" "$clone" "$out/remove.log"
 echo "installed after the demo command and removed again"

@@ -1,16 +1,17 @@
 #!/bin/bash
-# The README's examples, run as a reader would run them. The build is
-# installed with the README's own command into ~/.local of a scratch home;
-# then every example block (a fenced block whose first line starts with
-# "$ ") runs in an empty folder of its own with that bin/ on PATH, on a
+# The examples of the README and of every page in docs/, run as a reader
+# would run them. The build is installed with the pages' own command into
+# ~/.local of a scratch home; then every example block (a fenced block whose
+# first line starts with "$ ") runs in an empty folder of its own with that
+# bin/ on PATH, on a
 # private 800x600x16 screen. Its standard output must be the block's other
 # lines: "…" in a line stands for any text, a line of "…" alone for any
 # lines. Its standard error must be empty. (The benchmark runs shorter: see
 # below.) The manual page's examples (its .EX blocks) run the same way,
 # with the package's data folder read as the one installed here; they show
 # no output, so each must end with exit status 0 and print nothing on
-# standard error. Last, the README's removal commands must leave no file and
-# no folder of SKAVO's own behind.
+# standard error. Last, the pages' removal commands must leave no file and
+# no folder of SKAVO's own behind. A failure names the page and line.
 #
 #   tests/readme/readme_examples.sh BUILD_DIR OUT_DIR [CMAKE]
 set -u
@@ -18,10 +19,11 @@ build=$(cd "${1:?build folder}" && pwd)
 out=${2:?folder for results}
 cmake=${3:-cmake}
 mkdir -p "$out"
-readme="$(cd "$(dirname "$0")/../.." && pwd)/README.md"
-manual="$(dirname "$readme")/packaging/skavo.6"
+root=$(cd "$(dirname "$0")/../.." && pwd)
+manual="$root/packaging/skavo.6"
 source "$(dirname "$0")/../e2e/shell_support.bash"
-source "$(dirname "$0")/readme_removal.bash"
+source "$(dirname "$0")/doc_pages.bash"
+doc_pages "$root"
 
 # A scratch checkout as the README assumes one: the build in build/.
 export HOME="$work/home"
@@ -30,16 +32,8 @@ mkdir -p "$HOME" "$repo"
 ln -s "$build" "$repo/build"
 export PATH="$HOME/.local/bin:$(dirname "$cmake"):$PATH"
 
-# readme_line PATTERN: the one line of the README that holds PATTERN, with
-# the trailing comment cut off.
-readme_line() {
-    local found
-    found=$(grep -F -- "$1" "$readme")
-    [ "$(printf '%s\n' "$found" | grep -c .)" -eq 1 ] || fail "not exactly one README line holds '$1'"
-    sed 's/[[:space:]]*#.*//' <<<"$found"
-}
-
-install_command=$(readme_line 'cmake --install build --prefix ~/.local')
+# fail in the command substitution ends only its subshell.
+install_command=$(doc_line "$root" 'cmake --install build --prefix ~/.local') || exit 1
 (cd "$repo" && eval "$install_command") >"$work/install.log" 2>&1 ||
     fail "$install_command: $(cat "$work/install.log")"
 
@@ -80,20 +74,34 @@ output_matches() {
     [ "$j" -eq "${#actual[@]}" ]
 }
 
-# Every example block into $work/example.N.
-awk -v dir="$work" '
+# Every example block into $work/example.NNN, and the page and line it
+# starts on into $work/example.NNN.where.
+(cd "$root" && awk -v dir="$work" '
+    FNR == 1 { inside = 0 }
     /^```/ { if (inside) { inside = 0; if (example) close(file) } else { inside = 1; first = 1; example = 0 } next }
-    inside && first { first = 0; if ($0 ~ /^\$ /) { example = 1; file = dir "/example." ++count } }
+    inside && first {
+        first = 0
+        if ($0 ~ /^\$ /) {
+            example = 1
+            file = sprintf("%s/example.%03d", dir, ++count)
+            print FILENAME ":" FNR > (file ".where")
+            close(file ".where")
+        }
+    }
     inside && example { print > file }
-' "$readme"
-examples=("$work"/example.*)
-[ -e "${examples[0]}" ] || fail "no example in the README"
+' "${pages[@]}")
+examples=()
+for example in "$work"/example.[0-9][0-9][0-9]; do
+    [ -e "$example" ] && examples+=("$example")
+done
+[ "${#examples[@]}" -gt 0 ] || fail "no example in README.md or docs/*.md"
 
 start_server 800x600x16
 failures=0
 for example in "${examples[@]}"; do
     name=$(basename "$example")
     first=$(sed -n 's/^\$ //p' "$example" | head -n1)
+    where=$(cat "$example.where")
     sed -n 's/^\$ //p' "$example" >"$work/$name.sh"
     grep -v '^\$ ' "$example" >"$work/$name.expected"
     # The benchmark's lines are what is checked, not its figures: 5 frames a
@@ -103,20 +111,20 @@ for example in "${examples[@]}"; do
         sed -i 's/ frames=300 / frames=5 /' "$work/$name.expected"
     fi
     mkdir -p "$work/$name.dir"
-    # The exit status is not shown in the README (skavo-texinfo's example ends
+    # The exit status is not shown on the page (skavo-texinfo's example ends
     # with 1 for its missing file); a command that fails early stops the
     # example, and its output then differs.
     (cd "$work/$name.dir" && bash -e "$work/$name.sh") >"$out/$name.out" 2>"$out/$name.err"
     if ! output_matches "$out/$name.out" "$work/$name.expected"; then
-        echo "FAIL: the output of '$first' is not the README's:" >&2
+        echo "FAIL: $where: the output of '$first' is not the page's:" >&2
         diff "$work/$name.expected" "$out/$name.out" >&2
         failures=$((failures + 1))
     elif [ -s "$out/$name.err" ]; then
-        echo "FAIL: '$first' wrote to standard error:" >&2
+        echo "FAIL: $where: '$first' wrote to standard error:" >&2
         cat "$out/$name.err" >&2
         failures=$((failures + 1))
     else
-        echo "ok: $first"
+        echo "ok: $where: $first"
     fi
 done
 
@@ -148,8 +156,8 @@ for example in "${manual_examples[@]}"; do
     fi
 done
 [ "$failures" -eq 0 ] ||
-    fail "$failures of ${#examples[@]} README examples and ${#manual_examples[@]} manual page examples fail"
+    fail "$failures of ${#examples[@]} examples of the pages and ${#manual_examples[@]} manual page examples fail"
 
-# The removal: the README's commands for ~/.local, in the scratch checkout.
-readme_removal "$readme" "$repo" "$work/remove.log"
-echo "ok: ${#examples[@]} README examples, ${#manual_examples[@]} manual page examples, install and removal"
+# The removal: the pages' commands for ~/.local, in the scratch checkout.
+doc_removal "$root" "$repo" "$work/remove.log"
+echo "ok: ${#examples[@]} examples of README.md and docs/, ${#manual_examples[@]} manual page examples, install and removal"

@@ -117,7 +117,7 @@ TEST(FlightLog, HoldUpSettlesDriveAndPitch)
     const Row& last = rows.back();
     EXPECT_NEAR(last.at("pitch"), -21.8, 0.05);
     // After the frame's decay: −12 × (1 − 1.1 × 0.016) / 1.1 at 16 ms frames,
-    // the figure the README gives.
+    // the figure docs/flying.md gives.
     EXPECT_NEAR(last.at("drive"), -10.72, 0.005);
     EXPECT_LT(last.at("z"), 78.6 - 100) << "forward at heading 0 is −z";
     EXPECT_NEAR(last.at("x"), 552.6, 1e-3);
