@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/golden/frame_compare.h"
+#include "tests/render/golden/frame_compare.h"
 
 namespace {
 
