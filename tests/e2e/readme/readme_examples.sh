@@ -12,15 +12,15 @@
 # standard error. Last, the README's removal commands must leave no file and
 # no folder of SKAVO's own behind.
 #
-#   tests/readme/readme_examples.sh BUILD_DIR OUT_DIR [CMAKE]
+#   tests/e2e/readme/readme_examples.sh BUILD_DIR OUT_DIR [CMAKE]
 set -u
 build=$(cd "${1:?build folder}" && pwd)
 out=${2:?folder for results}
 cmake=${3:-cmake}
 mkdir -p "$out"
-readme="$(cd "$(dirname "$0")/../.." && pwd)/README.md"
+readme="$(cd "$(dirname "$0")/../../.." && pwd)/README.md"
 manual="$(dirname "$readme")/packaging/skavo.6"
-source "$(dirname "$0")/../e2e/shell_support.bash"
+source "$(dirname "$0")/../shell_support.bash"
 source "$(dirname "$0")/readme_removal.bash"
 
 # A scratch checkout as the README assumes one: the build in build/.
