@@ -21,9 +21,9 @@
 # the median of the growth from one tour's end to the next, per frame drawn
 # in between, so that a one-off step of the GL driver does not count.
 # The live bytes come from skavo-heapmeter (heap_meter.cpp, beside this
-# script), preloaded into the program: every allocation of the process counted, written down at the
-# start of every 4th frame, once the GL driver has let go of the frame
-# before. The resident size is sampled every second too and
+# script), preloaded into the program: every allocation of the process
+# counted, written down at the start of every 4th frame, once the GL driver
+# has let go of the frame before. The resident size is sampled every second too and
 # printed, but it cannot judge a small leak: new blocks first fill the
 # heap's free holes and the driver grows it in steps of hundreds of KiB, so
 # a clean run and one leaking 100 bytes a frame looked alike for minutes.
