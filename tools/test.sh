@@ -3,7 +3,7 @@
 # a virtual display of its own, then again built with AddressSanitizer and
 # UndefinedBehaviorSanitizer; fuzzes the texture loader and the flight
 # recorder's timeline reader for a short while each and
-# plays the real program for two minutes (tools/endurance.sh). The Windows
+# plays the real program for two minutes (tests/e2e/endurance/endurance.sh). The Windows
 # build (tools/windows.sh) has its tests run under Wine (run_windows). Ends with the
 # line "N passed, N failed" and exits non-zero when anything failed: every
 # ctest test counts as one, each fuzzing run and the endurance run one each, and a
@@ -282,7 +282,7 @@ main() {
   fi
 
   if [ "$built" -eq 1 ]; then
-    bash "$root/tools/endurance.sh" "$endurance_seconds" "$build"
+    bash "$root/tests/e2e/endurance/endurance.sh" "$endurance_seconds" "$build"
     count_result "endurance ($endurance_seconds s)" $?
   else
     count_result "endurance (no program)" 1

@@ -9,7 +9,7 @@
 
 #include "app/input.h"
 #include "app/shell.h"
-#include "frame/gl_readback.h"
+#include "gl_readback.h"
 #include "platform/scripted/scripted_platform.h"
 #include "render/cloud_field.h"
 #include "render/craft_model.h"

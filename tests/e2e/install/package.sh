@@ -8,12 +8,12 @@
 # another folder: it must find its textures and draw the textured scene, and
 # its benchmark must find them too.
 #
-#   tests/install/package.sh BUILD_DIR OUT_DIR
+#   tests/e2e/install/package.sh BUILD_DIR OUT_DIR
 set -u
 build=$(cd "${1:?build folder}" && pwd)
 out=${2:?folder for results}
 mkdir -p "$out"
-source "$(dirname "$0")/../e2e/shell_support.bash"
+source "$(dirname "$0")/../shell_support.bash"
 
 # ------------------------------------------------------------ the package
 (cd "$work" && cpack -G DEB -B "$work/cpack" --config "$build/CPackConfig.cmake") >"$work/cpack.log" 2>&1 ||

@@ -10,7 +10,7 @@
 # The copy is configured before the demo command with the tests left out:
 # they are not installed, and building them would only double the time.
 #
-#   tests/install/after_demo.sh SOURCE_DIR OUT_DIR
+#   tests/e2e/install/after_demo.sh SOURCE_DIR OUT_DIR
 set -u
 source_dir=$(cd "${1:?source folder}" && pwd)
 out=${2:?folder for results}

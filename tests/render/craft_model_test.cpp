@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "app/input.h"
-#include "frame/gl_readback.h"
+#include "gl_readback.h"
 #include "models/mesh.h"
 #include "platform/platform.h"
 #include "render/camera_state.h"

@@ -13,7 +13,7 @@
 # glyph textures must agree with the flight state the frame draws, and Mesa
 # must report no error.
 #
-#   tests/trace/frame_stream.sh BUILD_DIR OUT_DIR [SITUATION...]
+#   tests/render/trace/frame_stream.sh BUILD_DIR OUT_DIR [SITUATION...]
 #
 # Runs on $DISPLAY when it is set (the test command's own Xvfb), otherwise on
 # an Xvfb of its own. The traces are left in OUT_DIR; a dump is kept only
@@ -26,7 +26,7 @@ shift 2
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../e2e/shell_support.bash"
+source "$here/../../e2e/shell_support.bash"
 export MESA_DEBUG=1
 
 # apitrace runs the program as its child: stop that child too when a run

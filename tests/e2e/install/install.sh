@@ -8,13 +8,13 @@
 # it says in one line) and end with exit code 0 on Escape. The moved
 # benchmark, started there too, reads the moved data folder.
 #
-#   tests/install/install.sh BUILD_DIR OUT_DIR [CMAKE]
+#   tests/e2e/install/install.sh BUILD_DIR OUT_DIR [CMAKE]
 set -u
 build=$(cd "${1:?build folder}" && pwd)
 out=${2:?folder for results}
 cmake=${3:-cmake}
 mkdir -p "$out"
-source "$(dirname "$0")/../e2e/shell_support.bash"
+source "$(dirname "$0")/../shell_support.bash"
 
 prefix="$work/prefix"
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frame_compare.h"
+#include "tests/render/golden/frame_compare.h"
 
 namespace {
 

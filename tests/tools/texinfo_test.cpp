@@ -1,6 +1,6 @@
 // skavo-texinfo run as a user would: real files, a real GL context, the
 // printed lines checked. It runs without a display, as it can.
-#include "png_fixtures.h"
+#include "tests/render/png_fixtures.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sim_test_state.h"
+#include "tests/sim/sim_test_state.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 # from some other page, so a reader who starts at the README can reach it.
 # Links inside code blocks and inline code are text, not links.
 #
-#   tests/readme/doc_links.sh SOURCE_DIR
+#   tests/e2e/readme/doc_links.sh SOURCE_DIR
 set -u
 root=$(cd "${1:?source folder}" && pwd)
 fail() {

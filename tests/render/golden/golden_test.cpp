@@ -22,7 +22,7 @@ namespace {
 const int step = 32;
 const double maxDifferingShare = 0.001;
 
-const std::string goldenDir = SKAVO_SOURCE_DIR "/tests/golden";
+const std::string goldenDir = SKAVO_GOLDEN_DIR;
 const std::string outDir = SKAVO_BINARY_DIR "/golden";
 
 struct GoldenFrame {

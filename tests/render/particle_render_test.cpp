@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "particles/billboard_capture.h"
+#include "billboard_capture.h"
 #include "render/camera_state.h"
 #include "render/frame.h"
 #include "render/particle_render.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/shell.h"
-#include "particles/billboard_capture.h"
+#include "billboard_capture.h"
 #include "render/camera_state.h"
 #include "render/cloud_field.h"
 #include "render/frame.h"

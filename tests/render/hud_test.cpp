@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "particles/billboard_capture.h"
+#include "billboard_capture.h"
 #include "render/hud.h"
 #include "render/resources.h"
 #include "sim/craft.h"

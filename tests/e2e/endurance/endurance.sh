@@ -3,7 +3,7 @@
 # with random keyboard and mouse input for SECONDS, its resident memory
 # sampled as it goes, then closed with Escape.
 #
-#   tools/endurance.sh SECONDS [BUILD_DIR]      (BUILD_DIR defaults to build/)
+#   tests/e2e/endurance/endurance.sh SECONDS [BUILD_DIR]   (BUILD_DIR defaults to build/)
 #
 # Input: every bound key (Space End Home Left Up Right Down B C L S V X),
 # tapped or held for a random time, several at once; relative mouse moves for
@@ -20,10 +20,10 @@
 # sampled at the end of each tour played in that third (see the main loop),
 # the median of the growth from one tour's end to the next, per frame drawn
 # in between, so that a one-off step of the GL driver does not count.
-# The live bytes come from skavo-heapmeter (tools/heapmeter), preloaded into
-# the program: every allocation of the process counted, written down at the
-# start of every 4th frame, once the GL driver has let go of the frame
-# before. The resident size is sampled every second too and
+# The live bytes come from skavo-heapmeter (heap_meter.cpp, beside this
+# script), preloaded into the program: every allocation of the process
+# counted, written down at the start of every 4th frame, once the GL driver
+# has let go of the frame before. The resident size is sampled every second too and
 # printed, but it cannot judge a small leak: new blocks first fill the
 # heap's free holes and the driver grows it in steps of hundreds of KiB, so
 # a clean run and one leaking 100 bytes a frame looked alike for minutes.
@@ -35,8 +35,8 @@
 # Ends with a line starting "PASS:" or "FAIL:"; the exit code says the same.
 set -uo pipefail
 
-seconds=${1:?usage: tools/endurance.sh SECONDS [BUILD_DIR]}
-root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:?usage: tests/e2e/endurance/endurance.sh SECONDS [BUILD_DIR]}
+root=$(cd "$(dirname "$0")/../../.." && pwd)
 build=$(cd "${2:-$root/build}" && pwd) || exit 2
 seed=${SKAVO_SEED:-1}
 # Half the smallest leak a run must catch (100 bytes a frame). The clean
@@ -52,7 +52,7 @@ fi
 # About sixty samples in each third of the run, one a second at most often.
 sample_every_ms=$(( seconds * 1000 / 180 ))
 [ "$sample_every_ms" -ge 1000 ] || sample_every_ms=1000
-meter="$build/tools/heapmeter/skavo-heapmeter.so"
+meter="$build/tests/e2e/endurance/skavo-heapmeter.so"
 [ -f "$meter" ] || { echo "FAIL: no heap meter $meter" >&2; exit 2; }
 
 # The display, the program and waiting for its window are the end-to-end

@@ -13,15 +13,15 @@
 # standard error. Last, the pages' removal commands must leave no file and
 # no folder of SKAVO's own behind. A failure names the page and line.
 #
-#   tests/readme/readme_examples.sh BUILD_DIR OUT_DIR [CMAKE]
+#   tests/e2e/readme/readme_examples.sh BUILD_DIR OUT_DIR [CMAKE]
 set -u
 build=$(cd "${1:?build folder}" && pwd)
 out=${2:?folder for results}
 cmake=${3:-cmake}
 mkdir -p "$out"
-root=$(cd "$(dirname "$0")/../.." && pwd)
+root=$(cd "$(dirname "$0")/../../.." && pwd)
 manual="$root/packaging/skavo.6"
-source "$(dirname "$0")/../e2e/shell_support.bash"
+source "$(dirname "$0")/../shell_support.bash"
 source "$(dirname "$0")/doc_pages.bash"
 doc_pages "$root"
 
