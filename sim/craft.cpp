@@ -1,5 +1,7 @@
 #include "sim/craft.h"
 
+#include <cmath>
+
 #include "app/input.h"
 #include "app/shell.h"
 #include "platform/platform.h"
