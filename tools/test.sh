@@ -242,7 +242,7 @@ run_fuzzing() {
 run_timeline_fuzzing() {
   local dir=$1
   mkdir -p "$work/timelines"
-  cp "$root"/tests/sim/timelines/*.txt "$work/timelines/"
+  cp "$root"/tests/sim/timelines/*.txt "$root"/tests/tools/recordings/*.rec "$work/timelines/"
   libfuzz fuzz_timeline "$timeline_fuzz_seconds" "$dir/skavo-fuzz-timeline" "$work/timelines" \
     -dict="$root/tools/fuzz/timeline.dict"
 }

@@ -1,0 +1,98 @@
+#!/bin/bash
+# A flight flown live and recorded by skavo-record replays exactly: on a
+# 16-bit Xvfb the program is flown from outside (keys held and released,
+# mouse look, both buttons, V, C, S, time away with the focus on another
+# window, Alt+Enter out of full screen and back), stopped with SIGSTOP to
+# photograph its last picture and ended with SIGTERM. The recording must be
+# complete; skavo-flightlog must find the state equal at every frame, and
+# skavo-render's last frame of it must be the picture the screen showed.
+set -u
+build=$(cd "${1:?build folder}" && pwd)
+out=${2:?folder for results}
+mkdir -p "$out"
+source "$(dirname "$0")/shell_support.bash"
+source "$(dirname "$0")/rendered_views.bash"
+
+other=""
+trap 'exited=$?; [ -n "$other" ] && kill "$other" 2>/dev/null; (exit $exited); cleanup' EXIT
+
+recording="$work/flight.rec"
+start_server 800x600x16
+start_program "$build/data" "$build/tools/record/skavo-record" "$recording"
+wait_for_window
+wait_for_first_frame
+
+hold() {  # hold KEY FRAMES
+    xdotool keydown "$1"
+    wait_frames "$2"
+    xdotool keyup "$1"
+    wait_frames 2
+}
+hold Up 30
+hold Left 15
+hold space 20
+look 25 -10 3
+xdotool mousedown 1; wait_frames 10; xdotool mouseup 1; wait_frames 2
+xdotool mousedown 3; wait_frames 30; xdotool mouseup 3; wait_frames 2
+for key in v c v s; do xdotool key "$key"; wait_frames 4; done
+
+# Time away: another window takes the focus for 2 s, then gives it back.
+xmessage -geometry 100x40+600+500 away >/dev/null 2>&1 &
+other=$!
+for _ in $(seq 100); do
+    other_window=$(xdotool search --onlyvisible --class Xmessage 2>/dev/null | head -n1)
+    [ -n "$other_window" ] && break
+    sleep 0.05
+done
+[ -n "$other_window" ] || fail "the other window did not appear"
+xdotool windowfocus "$other_window"
+sleep 2
+kill "$other"; other=""
+xdotool windowfocus "$window"
+wait_frames 5
+
+# Out of full screen and back.
+xdotool key alt+Return; wait_frames 10
+xdotool key alt+Return; wait_frames 10
+
+# The last picture: the program stopped, the screen photographed, then the
+# termination it ends with.
+kill -STOP "$program"
+sleep 0.3
+import -window root "$out/live_last.png" || fail "no screenshot"
+kill -TERM "$program"
+kill -CONT "$program"
+wait_for_exit 10
+[ "$status" -eq 0 ] || fail "skavo-record ended with exit code $status"
+cp "$recording" "$out/flight.rec"
+
+# What the recording must hold for the run to have been driven at all.
+for what in "msg 0x100 38 " "msg 0x101 38 " "msg 0x100 86 " "msg 0x100 67 " "msg 0x100 83 " "msg 0x201 " \
+            "msg 0x202 " "msg 0x204 " "msg 0x205 " "m=425:290"; do
+    grep -q -- "$what" "$recording" || fail "the recording has no '$what': the input did not reach the program"
+done
+tail -n 1 "$recording" | grep -q '^complete ' || fail "the recording does not end in its closing line"
+
+"$build/tools/flightlog/skavo-flightlog" "$recording" >"$work/flight.csv" 2>"$work/replay.log" ||
+    fail "skavo-flightlog: $(cat "$work/replay.log")"
+frames=$(grep -c ' paint ' "$recording")
+grep -q "matches the live run at all $frames frames" "$work/replay.log" ||
+    fail "the replay did not match at every frame: $(cat "$work/replay.log")"
+echo "replayed: $(cat "$work/replay.log")"
+
+last=$(grep ' paint ' "$recording" | tail -n 1 | cut -d' ' -f1)
+"$build/tools/render/skavo-render" --bpp 16 --at "$last" --data "$build/data" "$recording" "$work/render" \
+    >"$work/render.log" 2>&1 || fail "skavo-render: $(cat "$work/render.log")"
+rendered="$work/render/frame-$(printf %06d "$last").png"
+cp "$rendered" "$out/rendered_last.png"
+likeness=$(view_likeness "$out/live_last.png" 800x600+0+0 "$rendered")
+rmse=$(difference "$out/live_last.png" "$rendered" "$scene")
+echo "the last live picture against skavo-render's frame at $last ms: likeness $likeness, difference $rmse"
+# Measured: the last live picture against the last rendered frame 0.0025
+# above the HUD line, against the frame six before it 0.0041 (the craft's
+# glow flickers); a view turned or moved by any input lost in the replay
+# differs far more.
+atLeast "$likeness" 0.995 || fail "the last live picture is not skavo-render's last frame (likeness $likeness)"
+atLeast 0.004 "$rmse" || fail "the last live picture differs from skavo-render's last frame by $rmse"
+check_gl_errors
+echo "all checks passed"
