@@ -49,9 +49,9 @@ step() {
 
 # The builds that nothing before them waits for (the Windows build, the
 # sanitized build, the fuzzing build) are made one after another in the
-# background at the lowest priority while the plain build's tests run: those
-# mostly wait on displays and sleeps, and a niced compiler only takes the
-# processor they leave. Each keeps its output in $work/early/NAME.log and its
+# background at the lowest priority, for the processor and the disk alike,
+# while the plain build's tests run: those mostly wait on displays and
+# sleeps, and a niced compiler only takes the processor they leave. Each keeps its output in $work/early/NAME.log and its
 # exit code in NAME.status; finish_early shows them as `step` would.
 early_builds=""
 start_early_builds() {
@@ -61,6 +61,7 @@ start_early_builds() {
   set -m
   (
     renice -n 19 -p "$BASHPID" >/dev/null 2>&1 || true
+    ionice -c 3 -p "$BASHPID" >/dev/null 2>&1 || true
     early() {
       local name=$1
       shift
