@@ -51,8 +51,8 @@ env -u DISPLAY "$render" "${render_options[@]}" "$recording" "$work/frames"
 
 # The concat list: each picture with the time until the next one. Frames are
 # named by clock time, so file order is time order; where the clock stood,
-# frames share a name and the last one drawn is the one kept. The last
-# picture lasts one frame at the encoder's nominal rate.
+# frames share a name and the last one drawn is the one kept. The video
+# ends a millisecond after its last frame, which players then keep showing.
 (cd "$work/frames" && ls) | sed -n 's/^frame-\([0-9]*\)\.png$/\1/p' | sort -n |
   awk -v dir="$work/frames" '
     { t[n++] = $1 + 0; name[n - 1] = $0 }
@@ -61,6 +61,9 @@ env -u DISPLAY "$render" "${render_options[@]}" "$recording" "$work/frames"
       print "ffconcat version 1.0"
       for (i = 0; i < n; i++) {
         printf "file '\''%s/frame-%s.png'\''\n", dir, name[i]
+        # A picture read on its own counts time in 25ths of a second; in
+        # milliseconds here, so that no frame time is rounded.
+        print "option framerate 1000"
         if (i + 1 < n) printf "duration %.3f\n", (t[i + 1] - t[i]) / 1000
       }
     }' >"$work/frames.ffconcat" || {
@@ -71,6 +74,6 @@ env -u DISPLAY "$render" "${render_options[@]}" "$recording" "$work/frames"
 # Variable frame rate: every picture keeps its own time, none is repeated or
 # dropped to fit a fixed rate.
 ffmpeg -nostdin -hide_banner -loglevel error -y -f concat -safe 0 -i "$work/frames.ffconcat" \
-  -fps_mode vfr -enc_time_base 1/1000 "${codec[@]}" "$work/video.${out##*.}"
+  -fps_mode vfr -r 1000 "${codec[@]}" "$work/video.${out##*.}"
 mv "$work/video.${out##*.}" "$out"
 echo "$out: $(grep -c '^file' "$work/frames.ffconcat") frames"
