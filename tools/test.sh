@@ -256,7 +256,7 @@ run_timeline_fuzzing() {
 # wineserver meanwhile; then each end-to-end script of tests/windows/ in that
 # prefix, with the plain build's skavo-render and probes (LINUX_BUILD). Each
 # script is one result; a step that cannot be done is one failure.
-windows_scripts=(zip_flies zip_alt_enter zip_no_mode zip_elsewhere installer flightlog_matches)
+windows_scripts=(zip_flies zip_alt_enter zip_no_mode zip_elsewhere installer flightlog_matches record_across)
 run_windows() {
   local linux_build=$1 windows=$root/build-windows started=$SECONDS
   local shared_server=$server shared_display=$DISPLAY script status
