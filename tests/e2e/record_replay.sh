@@ -65,22 +65,25 @@ kill -CONT "$program"
 wait_for_exit 10
 [ "$status" -eq 0 ] || fail "skavo-record ended with exit code $status"
 cp "$recording" "$out/flight.rec"
+# The file is a gzip stream of the recording's text.
+text="$work/flight.txt"
+gzip -dc "$recording" >"$text" || fail "the recording is not a whole gzip stream"
 
 # What the recording must hold for the run to have been driven at all.
 for what in "msg 0x100 38 " "msg 0x101 38 " "msg 0x100 86 " "msg 0x100 67 " "msg 0x100 83 " "msg 0x201 " \
             "msg 0x202 " "msg 0x204 " "msg 0x205 " "m=425:290"; do
-    grep -q -- "$what" "$recording" || fail "the recording has no '$what': the input did not reach the program"
+    grep -q -- "$what" "$text" || fail "the recording has no '$what': the input did not reach the program"
 done
-tail -n 1 "$recording" | grep -q '^complete ' || fail "the recording does not end in its closing line"
+tail -n 1 "$text" | grep -q '^complete ' || fail "the recording does not end in its closing line"
 
 "$build/tools/flightlog/skavo-flightlog" "$recording" >"$work/flight.csv" 2>"$work/replay.log" ||
     fail "skavo-flightlog: $(cat "$work/replay.log")"
-frames=$(grep -c ' paint ' "$recording")
+frames=$(grep -c ' paint ' "$text")
 grep -q "matches the live run at all $frames frames" "$work/replay.log" ||
     fail "the replay did not match at every frame: $(cat "$work/replay.log")"
 echo "replayed: $(cat "$work/replay.log")"
 
-last=$(grep ' paint ' "$recording" | tail -n 1 | cut -d' ' -f1)
+last=$(grep ' paint ' "$text" | tail -n 1 | cut -d' ' -f1)
 "$build/tools/render/skavo-render" --bpp 16 --at "$last" --data "$build/data" "$recording" "$work/render" \
     >"$work/render.log" 2>&1 || fail "skavo-render: $(cat "$work/render.log")"
 rendered="$work/render/frame-$(printf %06d "$last").png"
