@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <zlib.h>
+
 namespace {
 
 // Far beyond what one frame reads (two clock readings for the update, one
@@ -38,7 +40,11 @@ struct Writer {
     Step step;
     bool open;          // a step is being gathered
     char line[lineCapacity];
-    char fileBuffer[1 << 16];
+    // The text goes through deflate into a gzip stream: a frame's text is
+    // mostly what frames before it said, so it packs to a few bytes.
+    z_stream zip;
+    bool zipOpen;
+    unsigned char packed[1 << 16];
 };
 Writer writer;
 
@@ -52,13 +58,43 @@ void stop(const char* why)
     std::fclose(writer.file);
     writer.file = nullptr;
     writer.open = false;
+    if (writer.zipOpen) deflateEnd(&writer.zip);
+    writer.zipOpen = false;
+}
+
+// Deflates what is given and writes what comes out. A frame ends in a
+// partial flush: every byte of its line reaches the file, so a file cut
+// after it still inflates to its last whole frame, at a cost of a byte or
+// two where a sync flush costs five.
+bool pack(const char* text, size_t size, int flush)
+{
+    z_stream& zip = writer.zip;
+    zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text));
+    zip.avail_in = static_cast<uInt>(size);
+    do {
+        zip.next_out = writer.packed;
+        zip.avail_out = sizeof writer.packed;
+        const int result = deflate(&zip, flush);
+        if (result == Z_STREAM_ERROR) {
+            stop("the compressor failed");
+            return false;
+        }
+        const size_t produced = sizeof writer.packed - zip.avail_out;
+        if (produced && std::fwrite(writer.packed, 1, produced, writer.file) != produced) {
+            stop(std::strerror(errno));
+            return false;
+        }
+        writer.tally.packedBytes += produced;
+    } while (zip.avail_out == 0 || zip.avail_in > 0);
+    return true;
 }
 
 void write(const char* text, size_t size, bool flush)
 {
     if (!writer.file) return;
     for (size_t i = 0; i < size; ++i) writer.checksum = (writer.checksum ^ static_cast<unsigned char>(text[i])) * fnvPrime;
-    if (std::fwrite(text, 1, size, writer.file) != size || (flush && std::fflush(writer.file) != 0)) {
+    if (!pack(text, size, flush ? Z_PARTIAL_FLUSH : Z_NO_FLUSH)) return;
+    if (flush && std::fflush(writer.file) != 0) {
         stop(std::strerror(errno));
         return;
     }
@@ -113,7 +149,7 @@ void writeStep()
     for (int i = 0; i < step.cursorCount; ++i) text.add(i == 0 ? " m=%d:%d" : ",%d:%d", step.cursor[i][0], step.cursor[i][1]);
     if (paint) {
         ++writer.tally.frames;
-        text.add(" h=%016" PRIx64, writer.check ? writer.check() : 0);
+        text.add(" h=%08" PRIx32, writer.check ? writer.check() : 0);
     }
     text.add("\n");
     write(writer.line, text.size, paint);
@@ -142,7 +178,20 @@ bool recordingOpen(const char* path, RecordingFrameCheck check)
         std::fflush(stderr);
         return false;
     }
-    std::setvbuf(writer.file, writer.fileBuffer, _IOFBF, sizeof writer.fileBuffer);
+    // The file's own buffer goes unused: every write is a whole frame's
+    // packed bytes, flushed at once.
+    std::setvbuf(writer.file, nullptr, _IONBF, 0);
+    writer.zip = z_stream{};
+    // 15 + 16: a gzip stream, so that gzip -dc shows the text. The best
+    // compression costs a frame a few microseconds more than the default
+    // and saves a tenth of the file (skavo-record-bench measures both).
+    if (deflateInit2(&writer.zip, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        std::fprintf(stderr, "skavo-record: %s: the compressor cannot start; the flight goes on unrecorded\n", path);
+        std::fclose(writer.file);
+        writer.file = nullptr;
+        return false;
+    }
+    writer.zipOpen = true;
     writer.check = check;
     writer.checksum = fnvOffset;
     writer.tally = {};
@@ -171,8 +220,12 @@ void recordingClose(RecordingFinalState finalState)
     if (!writer.file) return;
     std::snprintf(writer.line, lineCapacity, "complete %" PRIu64 " %016" PRIx64 "\n", writer.tally.frames,
                   writer.checksum);
-    write(writer.line, std::strlen(writer.line), true);
+    write(writer.line, std::strlen(writer.line), false);
     if (!writer.file) return;
+    // The gzip stream's end, with its own check of the whole text.
+    if (!pack("", 0, Z_FINISH)) return;
+    deflateEnd(&writer.zip);
+    writer.zipOpen = false;
     if (std::fclose(writer.file) != 0) {
         std::fprintf(stderr, "skavo-record: %s: %s\n", writer.path, std::strerror(errno));
     }

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 // The state after a frame, as the tool checks it (a hash of the records).
-using RecordingFrameCheck = uint64_t (*)();
+using RecordingFrameCheck = uint32_t (*)();
 // The full state at the end, written into text as the words of one line.
 using RecordingFinalState = void (*)(char* text, size_t size);
 
@@ -36,6 +36,7 @@ void recordCursor(int x, int y);
 // What was written: frames and bytes, for the benchmark.
 struct RecordingTally {
     uint64_t frames;
-    uint64_t bytes;
+    uint64_t bytes;        // of text
+    uint64_t packedBytes;  // in the file
 };
 RecordingTally recordingTally();

@@ -1,7 +1,9 @@
 // skavo-flightlog on a recording made live by skavo-record (a short flight
-// with keys, mouse look and both buttons): as made, it matches at every
-// frame; cut off mid-line it replays up to its last whole frame; altered by
-// hand it is refused naming the line, or found to part at the altered frame.
+// with keys, mouse look and both buttons): as made (a gzip stream) and as
+// its text, it matches at every frame; cut off mid-line or mid-stream it
+// replays up to its last whole frame; altered by hand (its text, after
+// gunzip) it is refused naming the line, or found to part at the altered
+// frame; damaged compressed data is refused.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -50,12 +52,33 @@ size_t nthLineWith(const std::vector<std::string>& all, const std::string& what,
     return 0;
 }
 
-ToolRun replay(const std::string& name, const std::string& text)
+std::string write(const std::string& name, const std::string& bytes)
 {
     mkdir(scratch.c_str(), 0777);
     const std::string path = scratch + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return runCommand(std::string("'") + SKAVO_FLIGHTLOG + "' '" + path + "'", scratch + "/out", scratch + "/err");
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+ToolRun replay(const std::string& name, const std::string& bytes)
+{
+    return runCommand(std::string("'") + SKAVO_FLIGHTLOG + "' '" + write(name, bytes) + "'", scratch + "/out",
+                      scratch + "/err");
+}
+
+// The text gzip makes of a stream (or of as much of it as there is): the
+// reader's own inflation is what is under test, so another one says what
+// the file holds.
+std::string gunzipped(const std::string& name, const std::string& bytes)
+{
+    const std::string path = write(name, bytes);
+    return runCommand("gzip -dc '" + path + "'", path + ".txt", path + ".err").out;
+}
+
+std::string binaryFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 struct Case {
@@ -67,8 +90,10 @@ struct Case {
 
 TEST(RecordingReplay, MatchesCutAndAltered)
 {
-    const std::string original = readFile(fixture);
-    ASSERT_FALSE(original.empty());
+    const std::string packed = binaryFile(fixture);
+    ASSERT_GT(packed.size(), 2u);
+    ASSERT_EQ(packed.substr(0, 2), "\x1f\x8b") << "skavo-record writes a gzip stream";
+    const std::string original = gunzipped("fixture.gz", packed);
     const std::vector<std::string> all = lines(original);
     const size_t total = paintsIn(all, all.size());
     ASSERT_GT(total, 100u);
@@ -76,6 +101,20 @@ TEST(RecordingReplay, MatchesCutAndAltered)
     // Cut in the middle of the 200th paint line.
     const size_t cutLine = nthLineWith(all, " paint ", 199);
     const std::string cut = joined(all, cutLine) + all[cutLine].substr(0, all[cutLine].size() / 2);
+
+    // The stream cut off halfway (a crash): it replays the whole lines that
+    // come out of what was written.
+    const std::string packedCut = packed.substr(0, packed.size() / 2);
+    const std::string cutText = gunzipped("packed_cut.gz", packedCut);
+    const bool endsWhole = !cutText.empty() && cutText.back() == '\n';
+    const std::vector<std::string> cutOut = lines(cutText);
+    const size_t packedCutFrames = paintsIn(cutOut, cutOut.size() - (endsWhole ? 0 : 1));
+    EXPECT_GT(packedCutFrames, 0u);
+    EXPECT_LT(packedCutFrames, total);
+    // A byte of the stream changed: the gzip stream's own check finds it
+    // at the latest.
+    std::string damaged = packed;
+    damaged[packed.size() / 2] = static_cast<char>(damaged[packed.size() / 2] ^ 0x10);
 
     // A frame's clock reading one millisecond on, in a cut copy (nothing
     // can check its lines) and in the whole one (whose checksum can).
@@ -96,7 +135,12 @@ TEST(RecordingReplay, MatchesCutAndAltered)
 
     const std::string at = ": the replay parts from the live run at frame ";
     const Case cases[] = {
-        {"as_made.rec", original, 0, "matches the live run at all " + std::to_string(total) + " frames"},
+        {"as_made.rec", packed, 0, "matches the live run at all " + std::to_string(total) + " frames"},
+        {"as_text.rec", original, 0, "matches the live run at all " + std::to_string(total) + " frames"},
+        {"packed_cut.rec", packedCut, 0,
+         std::string(endsWhole ? "(no closing line)" : "(no closing line, its last line unfinished)") +
+             ": the replay matches the live run at all " + std::to_string(packedCutFrames) + " frames"},
+        {"damaged.rec", damaged, 2, "damaged.rec: the compressed recording is damaged"},
         {"cut.rec", cut, 0, "its last line unfinished): the replay matches the live run at all " +
                                 std::to_string(paintsIn(all, cutLine)) + " frames"},
         {"clock_cut.rec", joined(changed, cutLine), 1,

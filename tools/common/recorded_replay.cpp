@@ -103,10 +103,10 @@ bool flyRecording(const Recording& recording, FrameHook afterUpdate)
                 if (!afterUpdate(step.timeMs)) return false;
             }
             if (feed.overRead) return part(frame, step.line, "the frame read the clock or the cursor more often than in the live run");
-            const uint64_t check = stateCheck();
+            const uint32_t check = stateCheck();
             if (check != step.check) {
                 char why[96];
-                std::snprintf(why, sizeof why, "the state's check is %016" PRIx64 ", the live run's %016" PRIx64, check,
+                std::snprintf(why, sizeof why, "the state's check is %08" PRIx32 ", the live run's %08" PRIx32, check,
                               step.check);
                 return part(frame, step.line, why);
             }

@@ -3,12 +3,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <zlib.h>
+
 namespace {
 
 // A flight of many hours at the fastest frame rate; beyond, a file is
 // refused rather than read into memory.
 constexpr uint64_t maxSteps = 20000000;
 constexpr int64_t maxCursor = 1000000;
+// Text inflated from a compressed file, at most: far beyond maxSteps' lines,
+// and a bound on what a small hostile file may unpack to.
+constexpr size_t maxText = size_t{1} << 30;
 
 constexpr uint64_t fnvOffset = 0xcbf29ce484222325ull;
 constexpr uint64_t fnvPrime = 0x100000001b3ull;
@@ -168,8 +173,10 @@ bool readStep(Reader& at, const std::vector<std::string>& words, Recording& reco
         if (word[0] == 'h') {
             if (step.message != 0x000F || step.kind != StepKind::message)
                 return at.fail("only a paint has a state check");
-            if (!parseHex(word, 2, UINT64_MAX, step.check) || word.size() != 18)
-                return at.fail("expected h= and 16 hexadecimal digits");
+            uint64_t check = 0;
+            if (!parseHex(word, 2, UINT32_MAX, check) || word.size() != 10)
+                return at.fail("expected h= and 8 hexadecimal digits");
+            step.check = static_cast<uint32_t>(check);
             step.hasCheck = true;
         }
     }
@@ -212,6 +219,59 @@ std::vector<std::string> splitWords(const std::string& text)
 }
 
 }  // namespace
+
+bool isCompressed(const std::string& content)
+{
+    return content.size() >= 2 && static_cast<unsigned char>(content[0]) == 0x1F &&
+           static_cast<unsigned char>(content[1]) == 0x8B;
+}
+
+bool inflateRecording(const std::string& packed, const char* path, std::string& text, std::string& error)
+{
+    text.clear();
+    z_stream zip = {};
+    if (inflateInit2(&zip, 15 + 16) != Z_OK) {
+        error = std::string(path) + ": cannot start the decompressor";
+        return false;
+    }
+    zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    zip.avail_in = static_cast<uInt>(packed.size() < UINT32_MAX ? packed.size() : UINT32_MAX);
+    unsigned char out[1 << 16];
+    int result = Z_OK;
+    while (result == Z_OK) {
+        zip.next_out = out;
+        zip.avail_out = sizeof out;
+        result = inflate(&zip, Z_NO_FLUSH);
+        text.append(reinterpret_cast<char*>(out), sizeof out - zip.avail_out);
+        if (text.size() > maxText) {
+            inflateEnd(&zip);
+            error = std::string(path) + ": unpacks to more than " + std::to_string(maxText >> 20) + " MB of text";
+            return false;
+        }
+    }
+    const char* why = zip.msg ? zip.msg : "unknown fault";
+    inflateEnd(&zip);
+    // The end of what was written (a file cut short): what came out replays.
+    if (result == Z_STREAM_END || result == Z_BUF_ERROR) {
+        if (result == Z_STREAM_END && zip.avail_in > 0) {
+            error = std::string(path) + ": bytes after the end of the compressed recording";
+            return false;
+        }
+        return true;
+    }
+    // Damage that only the stream's closing check finds lies anywhere in it.
+    if (std::strcmp(why, "incorrect data check") == 0 || std::strcmp(why, "incorrect length check") == 0) {
+        error = std::string(path) + ": the compressed recording is damaged: its text fails the stream's own check (" +
+                why + ")";
+        return false;
+    }
+    // Damage that shows in the stream itself: name the line it shows in.
+    size_t line = 1;
+    for (char c : text) line += c == '\n';
+    error = std::string(path) + ":" + std::to_string(line) + ": the compressed recording is damaged here (" +
+            shown(why) + ")";
+    return false;
+}
 
 bool startsAsRecording(const std::string& text)
 {

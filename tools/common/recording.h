@@ -9,7 +9,7 @@
 // handed it up. MS is the clock's first reading in the step (or the one
 // before it); c= lists every clock reading in order, each as its step from
 // the one before (the first from MS); m= the cursor positions read, in
-// order; h= the state check after the frame. The file ends in
+// order; h= the state check after the frame (8 hexadecimal digits). The file ends in
 // "state NAME=HEX ..." (the full state after the last step) and
 // "complete FRAMES CHECKSUM", a hash of every byte before that line. A file
 // cut short (a crash) has neither: it replays up to its last whole line.
@@ -30,7 +30,7 @@ struct RecordedStep {
     uint32_t firstReading, readingCount;  // in Recording::readings
     uint32_t firstCursor, cursorCount;    // pairs in Recording::cursor
     bool hasCheck;
-    uint64_t check;
+    uint32_t check;
     int line;
 };
 
@@ -45,6 +45,15 @@ struct Recording {
     bool cutMidLine = false;         // the last line had no end and was left out
 };
 
+// skavo-record writes it as a gzip stream, flushed at every frame; its text
+// (gzip -dc) reads the same as the file would, and so does a file of the
+// text alone.
+//
+// A gzip stream, by its first bytes.
+bool isCompressed(const std::string& content);
+// The text of a gzip stream; one cut short gives the text up to its cut.
+// Damaged data is refused, naming the text's line where the damage shows.
+bool inflateRecording(const std::string& packed, const char* path, std::string& text, std::string& error);
 // The first directive of a timeline file that is a recording.
 bool startsAsRecording(const std::string& text);
 // Reads a recording from the whole file's text. On failure returns false and

@@ -15,31 +15,48 @@
 
 namespace {
 
+// A word at a time, each multiplied in and its high half folded down, so
+// that every bit of a word reaches every bit of the hash (a frame's check
+// keeps the low half). A byte at a time took most of the recorder's time.
 struct Hash {
     uint64_t value = 0xcbf29ce484222325ull;
+    void word(uint64_t w)
+    {
+        value = (value ^ w) * 0x9E3779B97F4A7C15ull;
+        value ^= value >> 29;
+    }
     void bytes(const void* data, size_t size)
     {
         const unsigned char* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i) value = (value ^ p[i]) * 0x100000001b3ull;
-    }
-    template <typename T>
-    void add(T field)
-    {
-        bytes(&field, sizeof field);
+        for (; size >= 8; p += 8, size -= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            word(w);
+        }
+        uint64_t tail = 0;
+        for (size_t i = 0; i < size; ++i) tail |= uint64_t{p[i]} << (8 * i);
+        if (size) word(tail | uint64_t{1} << 63);
     }
 };
 
+uint32_t bits(float value)
+{
+    uint32_t word;
+    std::memcpy(&word, &value, sizeof word);
+    return word;
+}
+
 void addPool(Hash& hash, const Particle* pool, int capacity)
 {
-    hash.add(pool != nullptr);
+    hash.word(pool != nullptr);
     if (!pool) return;
     for (int i = 0; i < capacity; ++i) {
         const Particle& p = pool[i];
-        hash.bytes(p.position, sizeof p.position);
-        hash.bytes(p.velocity, sizeof p.velocity);
-        hash.add(p.seed);
-        hash.add(p.kind);
-        hash.add(p.life);
+        hash.word(bits(p.position[0]) | uint64_t{bits(p.position[1])} << 32);
+        hash.word(bits(p.position[2]) | uint64_t{bits(p.velocity[0])} << 32);
+        hash.word(bits(p.velocity[1]) | uint64_t{bits(p.velocity[2])} << 32);
+        hash.word(bits(p.seed) | uint64_t{bits(p.life)} << 32);
+        hash.word(static_cast<uint8_t>(p.kind));
     }
 }
 
@@ -53,17 +70,6 @@ uint64_t tablesHash()
     hash.bytes(controls.keyLatch, sizeof controls.keyLatch);
     hash.bytes(keyDown, sizeof keyDown);
     return hash.value;
-}
-
-}  // namespace
-
-namespace {
-
-uint32_t bits(float value)
-{
-    uint32_t word;
-    std::memcpy(&word, &value, sizeof word);
-    return word;
 }
 
 uint64_t bits(double value)
@@ -104,14 +110,13 @@ void gather(Fields& f)
 
 }  // namespace
 
-uint64_t stateCheck()
+uint32_t stateCheck()
 {
     Fields fields;
     gather(fields);
     Hash hash;
-    for (int i = 0; i < fields.count; ++i)
-        for (int b = 0; b < 8; ++b) hash.add(static_cast<unsigned char>(fields.value[i] >> (8 * b)));
-    return hash.value;
+    for (int i = 0; i < fields.count; ++i) hash.word(fields.value[i]);
+    return static_cast<uint32_t>(hash.value);
 }
 
 void describeState(char* text, size_t size)

@@ -240,6 +240,15 @@ bool readTimeline(std::istream& whole, const char* path, Timeline& timeline, std
         error = std::string(path) + ": read error";
         return false;
     }
+    if (isCompressed(content)) {
+        std::string text;
+        if (!inflateRecording(content, path, text, error)) return false;
+        if (!startsAsRecording(text)) {
+            error = std::string(path) + ": compressed, but not a recording";
+            return false;
+        }
+        content.swap(text);
+    }
     if (startsAsRecording(content)) {
         timeline.recorded = true;
         return readRecording(content, path, timeline.recording, error);

@@ -23,7 +23,7 @@ void fail(const char* why, const std::string& detail)
 }
 
 // Lines as the reader counts them: a last line without a newline counts.
-long lineCount(const uint8_t* data, size_t size)
+long lineCount(const char* data, size_t size)
 {
     long lines = 0;
     for (size_t i = 0; i < size; ++i)
@@ -79,7 +79,7 @@ void checkAccepted(const Timeline& timeline, long lines)
 
 // "input.timeline:N: what" with N a line of the file, or a whole-file
 // message "input.timeline: what"; printable ASCII, and short.
-void checkRefused(const std::string& error, long lines)
+void checkRefused(const std::string& error, long lines, bool compressed)
 {
     const std::string prefix = std::string(inputName) + ":";
     if (error.compare(0, prefix.size(), prefix) != 0) fail("message without the file name", error);
@@ -88,7 +88,8 @@ void checkRefused(const std::string& error, long lines)
         if (c < 0x20 || c > 0x7E) fail("unprintable byte in the message", error);
     size_t at = prefix.size();
     if (error[at] == ' ') {
-        if (error.find("no 'end MS' line") == std::string::npos && error.find("no 'recording 1' line") == std::string::npos)
+        if (error.find("no 'end MS' line") == std::string::npos && error.find("no 'recording 1' line") == std::string::npos &&
+            !(compressed && (error.find("compressed") != std::string::npos || error.find("unpacks") != std::string::npos)))
             fail("message names no line", error);
         return;
     }
@@ -102,13 +103,22 @@ void checkRefused(const std::string& error, long lines)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::istringstream in(bytes);
     Timeline timeline;
     std::string error;
-    const long lines = lineCount(data, size);
+    long lines = lineCount(bytes.data(), bytes.size());
+    // A gzip stream's lines are those of its text, up to where it breaks off
+    // (a line past the last newline, where damage may show).
+    const bool compressed = isCompressed(bytes);
+    if (compressed) {
+        std::string text, ignored;
+        inflateRecording(bytes, inputName, text, ignored);
+        lines = lineCount(text.data(), text.size()) + 1;
+    }
     if (readTimeline(in, inputName, timeline, error))
         checkAccepted(timeline, lines);
     else
-        checkRefused(error, lines);
+        checkRefused(error, lines, compressed);
     return 0;
 }
