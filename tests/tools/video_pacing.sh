@@ -22,11 +22,11 @@ fail() {
 
 # Each case: a timeline or recording, and the frame times to draw from it.
 #  - frames of a timeline (every 40 ms from 1000) at uneven gaps;
-#  - frames of a live recording, 16 to 186 ms apart, one of them drawn
-#    twice at 8328 while the clock stood (time away): one picture there.
+#  - frames of a live recording, 17 to 135 ms apart, one of them drawn
+#    twice at 12304 while the clock stood (time away): one picture there.
 cases=(
     "tests/golden/turn.timeline 1000,1040,1160,1200,1480,2000"
-    "tests/tools/recordings/flight.rec 8092,8108,8142,8328,8367,8389"
+    "tests/tools/recordings/flight.rec 12114,12131,12169,12304,12341,12358"
 )
 for case in "${cases[@]}"; do
   read -r file at <<<"$case"

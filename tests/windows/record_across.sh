@@ -18,12 +18,17 @@ for tool in "$record_exe" "$flightlog_exe" "$flightlog"; do
     [ -f "$tool" ] || fail "no $tool"
 done
 
+# recording_text FILE: a recording as text (they are written compressed).
+recording_text() {
+    gzip -dcf "$1"
+}
+
 # replay_matches WHAT RECORDING COMMAND…: COMMAND's verdict (a replay of
 # RECORDING) must be a match at every one of RECORDING's frames.
 replay_matches() {
     local what=$1 recording=$2 frames verdict
     shift 2
-    frames=$(grep -c '^[0-9]* paint' "$recording")
+    frames=$(recording_text "$recording" | grep -c '^[0-9]* paint')
     [ "$frames" -gt 0 ] || { problem "$what: $recording has no frames"; return; }
     "$@" >"$work/replay.csv" 2>"$work/replay.raw"
     verdict=$(tr -d '\r' <"$work/replay.raw")
@@ -77,9 +82,9 @@ cp "$recording" "$out/windows.rec"
 # The input reached the program: Up, V, C, S down, both buttons, a look.
 for what in "msg 0x100 38 " "msg 0x101 38 " "msg 0x100 86 " "msg 0x100 67 " "msg 0x100 83 " \
             "msg 0x201 " "msg 0x202 " "msg 0x204 " "msg 0x205 " "msg 0x200 "; do
-    grep -q -- "$what" "$recording" || problem "the Windows recording has no '$what': the input did not reach it"
+    recording_text "$recording" | grep -q -- "$what" || problem "the Windows recording has no '$what': the input did not reach it"
 done
-tail -n 1 "$recording" | grep -q '^complete ' || problem "the Windows recording does not end in its closing line"
+recording_text "$recording" | tail -n 1 | grep -q '^complete ' || problem "the Windows recording does not end in its closing line"
 
 replay_matches "recorded on Windows, replayed on Linux" "$out/windows.rec" "$flightlog" "$out/windows.rec"
 fixture=$root/tests/tools/recordings/flight.rec
