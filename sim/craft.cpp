@@ -1,5 +1,7 @@
 #include "sim/craft.h"
 
+#include <cmath>
+
 #include "app/input_state.h"
 #include "app/shell_state.h"
 #include "platform/platform.h"

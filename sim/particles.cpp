@@ -91,7 +91,7 @@ void placeShot(Particle& p)
     p.position[1] = cp.y + 0.23f;
     p.position[2] = cp.z;
     p.velocity[0] = cv.x + 15.0f * sinDegrees(nose + 1.5f * centred());
-    p.velocity[1] = cv.y + 0.65f * static_cast<float>(std::sin(flight.flightClockMs / 80.0)) +
+    p.velocity[1] = cv.y + 0.65f * static_cast<float>(sineOf(flight.flightClockMs / 80.0)) +
                     15.0f * sinDegrees(craft.pitch);
     p.velocity[2] = cv.z + 15.0f * cosDegrees(nose + 1.5f * centred());
     p.seed = 0.0f;

@@ -24,7 +24,7 @@ build=(
   libxdamage-dev libxfixes-dev libxtst-dev libwayland-dev  # the test probes' ways of asking X and Wayland
 )
 # With no display, the demo flies on a virtual one and photographs it.
-demo=(xvfb xdotool imagemagick)
+demo=(xvfb xdotool imagemagick ffmpeg)  # ffmpeg: videos of recorded flights (tools/video.sh)
 windows=(
   dpkg-dev                                              # apt-get source unpacks with dpkg-source
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix  # the cross compiler with POSIX threads

@@ -28,6 +28,7 @@ failed=0
 
 cleanup() {
   if [ -n "$server" ]; then kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; fi
+  if [ -n "${early_builds:-}" ]; then kill -- "-$early_builds" 2>/dev/null; wait "$early_builds" 2>/dev/null; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -44,6 +45,59 @@ step() {
     tail -n 40 "$work/step.log" | sed 's/^/  | /'
   fi
   return "$status"
+}
+
+# The builds that nothing before them waits for (the Windows build, the
+# sanitized build, the fuzzing build) are made one after another in the
+# background at the lowest priority, for the processor and the disk alike,
+# while the plain build's tests run: those mostly wait on displays and
+# sleeps, and a niced compiler only takes the processor they leave. Each keeps its output in $work/early/NAME.log and its
+# exit code in NAME.status; finish_early shows them as `step` would.
+early_builds=""
+start_early_builds() {
+  mkdir -p "$work/early"
+  # A process group of its own (job control on for the fork), so that an
+  # interrupted run can end the whole of it.
+  set -m
+  (
+    renice -n 19 -p "$BASHPID" >/dev/null 2>&1 || true
+    ionice -c 3 -p "$BASHPID" >/dev/null 2>&1 || true
+    early() {
+      local name=$1
+      shift
+      "$@" >"$work/early/$name.log" 2>&1
+      echo $? >"$work/early/$name.status"
+    }
+    early windows env SKAVO_HOST_BUILD="$build" SKAVO_WINDOWS_TESTS=ON bash "$root/tools/windows.sh"
+    early asan build_sanitized
+    early fuzz build_in "$root/tools/fuzz" "$build/fuzz" -DCMAKE_CXX_COMPILER=clang++
+  ) </dev/null &
+  early_builds=$!
+  set +m
+}
+
+# finish_early NAME LABEL: waits for the early builds (once), then returns
+# NAME's exit code; when it failed, LABEL and its last lines say why.
+finish_early() {
+  local name=$1 label=$2 status
+  if [ -n "$early_builds" ]; then
+    wait "$early_builds"
+    early_builds=""
+  fi
+  status=$(cat "$work/early/$name.status" 2>/dev/null || echo 1)
+  if [ "$status" -ne 0 ]; then
+    echo "--- $label failed with exit code $status; its last lines:"
+    tail -n 40 "$work/early/$name.log" 2>/dev/null | sed 's/^/  | /'
+  fi
+  return "$status"
+}
+
+# -O1 with line tables only: the instrumented build compiles in about 60 %
+# of the time the default flags take, and its reports still name file and
+# line.
+build_sanitized() {
+  build_in "$root" "$build/asan" -DSKAVO_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 }
 
 # Everything every stage needs, the Windows stage's too, up front.
@@ -189,7 +243,7 @@ run_fuzzing() {
 run_timeline_fuzzing() {
   local dir=$1
   mkdir -p "$work/timelines"
-  cp "$root"/tests/sim/timelines/*.txt "$work/timelines/"
+  cp "$root"/tests/sim/timelines/*.txt "$root"/tests/tools/recordings/*.rec "$work/timelines/"
   libfuzz fuzz_timeline "$timeline_fuzz_seconds" "$dir/skavo-fuzz-timeline" "$work/timelines" \
     -dict="$root/tools/fuzz/timeline.dict"
 }
@@ -202,14 +256,19 @@ run_timeline_fuzzing() {
 # wineserver meanwhile; then each end-to-end script of tests/windows/ in that
 # prefix, with the plain build's skavo-render and probes (LINUX_BUILD). Each
 # script is one result; a step that cannot be done is one failure.
-windows_scripts=(zip_flies zip_alt_enter zip_no_mode zip_elsewhere installer)
+windows_scripts=(zip_flies zip_alt_enter zip_no_mode zip_elsewhere installer flightlog_matches record_across)
 run_windows() {
   local linux_build=$1 windows=$root/build-windows started=$SECONDS
   local shared_server=$server shared_display=$DISPLAY script status
   echo "--- Windows"
-  # The generators come from the Linux build made above.
-  if ! step "the Windows build (tools/windows.sh)" \
-       env SKAVO_HOST_BUILD="$linux_build" SKAVO_WINDOWS_TESTS=ON bash "$root/tools/windows.sh"; then
+  # Built early (start_early_builds), with the generators of the Linux build.
+  if [ -z "$linux_build" ]; then
+    step "the Windows build (tools/windows.sh)" \
+      env SKAVO_HOST_BUILD="" SKAVO_WINDOWS_TESTS=ON bash "$root/tools/windows.sh"
+  else
+    finish_early windows "the Windows build (tools/windows.sh)"
+  fi
+  if [ $? -ne 0 ]; then
     count_result "Windows build" 1
     return
   fi
@@ -257,6 +316,9 @@ main() {
   local built=0
   if configure_and_build "the build" "$build"; then
     built=1
+    # The Windows build needs the plain build's generators, so it starts
+    # only now; without them nothing is built early.
+    start_early_builds
     run_ctest "$build"
   else
     count_result "build" 1
@@ -264,17 +326,15 @@ main() {
 
   if [ "$built" -eq 1 ]; then run_windows "$build"; else run_windows ""; fi
 
-  # -O1 with line tables only: the instrumented build compiles in about 60 %
-  # of the time the default flags take, and its reports still name file and
-  # line.
-  if configure_and_build "the sanitized build" "$build/asan" -DSKAVO_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-       "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"; then
+  if { [ "$built" -eq 1 ] && finish_early asan "the sanitized build"; } ||
+     { [ "$built" -eq 0 ] && step "the sanitized build" build_sanitized; }; then
     run_sanitized_ctest "$build/asan"
   else
     count_result "sanitized build" 1
   fi
 
-  if step "the fuzzing build" build_in "$root/tools/fuzz" "$build/fuzz" -DCMAKE_CXX_COMPILER=clang++; then
+  if { [ "$built" -eq 1 ] && finish_early fuzz "the fuzzing build"; } ||
+     { [ "$built" -eq 0 ] && step "the fuzzing build" build_in "$root/tools/fuzz" "$build/fuzz" -DCMAKE_CXX_COMPILER=clang++; }; then
     run_fuzzing "$build/fuzz"
     run_timeline_fuzzing "$build/fuzz"
   else

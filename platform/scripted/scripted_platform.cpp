@@ -259,6 +259,10 @@ intptr_t platformSendMessage(WindowHandle window, uint32_t message, uintptr_t wP
 void platformGetCursorPos(int* x, int* y)
 {
     record(callGetCursorPos);
+    if (scripted.cursorHook) {
+        scripted.cursorHook(x, y);
+        return;
+    }
     *x = scripted.cursorX;
     *y = scripted.cursorY;
 }
@@ -383,5 +387,5 @@ int platformSwapBuffers(DeviceContext dc)
 uint32_t platformMilliseconds()
 {
     record(callMilliseconds);
-    return scripted.clockMs;
+    return scripted.clockHook ? scripted.clockHook() : scripted.clockMs;
 }

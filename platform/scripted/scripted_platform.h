@@ -93,6 +93,10 @@ struct ScriptedPlatform {
     // it may post messages, move the clock or count frames. paints is the
     // number of paint messages taken from the queue so far.
     void (*idleHook)(uint32_t paints);           // none
+    // When set, they answer the clock and cursor reads instead of clockMs
+    // and cursorX/Y: a replay hands back what a live run read.
+    uint32_t (*clockHook)();                     // none
+    void (*cursorHook)(int* x, int* y);          // none
 
     // --- What happened.
     ScriptedCall calls[scriptedCallCapacity];    // in order; the queue polling

@@ -4,6 +4,12 @@
 // render resources, the rest of the scene, the first frame itself).
 //
 //   skavo-bench [--frames N] [--warmup N] [--scene NAME] [--scissor] [--scaled]
+//               [--record FILE]
+//
+// --record measures each scene a second time with the recording layer's
+// work in every frame, as skavo-record does it: the frame's clock readings
+// kept, and after the frame its state check and its line compressed,
+// written and flushed to FILE. It prints what that work costs a frame.
 //
 // --scene measures that scene alone after the empty frame it is compared
 // with, for profiling. --scissor is a probe, not a figure: every scene runs
@@ -26,6 +32,7 @@
 
 #include "app/display.h"
 #include "app/shell.h"
+#include "platform/recording/recording_writer.h"
 #include "platform/sdl/sdl_platform.h"
 #include "render/cloud_field.h"
 #include "render/frame.h"
@@ -36,6 +43,7 @@
 #include "sim/particles.h"
 #include "tools/bench/bench_scenes.h"
 #include "tools/common/heap_count.h"
+#include "tools/common/state_check.h"
 #include "tools/bench/own_display.h"
 #include "tools/common/usage.h"
 
@@ -43,11 +51,14 @@ namespace {
 
 const char usage[] =
     "usage: skavo-bench [--frames N] [--warmup N] [--scene NAME] [--scissor] [--scaled]\n"
+    "                   [--record FILE]\n"
     "Renders fixed scenes with the real renderer in a full-screen window and\n"
     "prints the start-up time, then one line of figures per scene. Reads the\n"
     "textures from the working directory. --scissor fills almost no pixel, to\n"
     "show what filling costs. --scaled draws as on a desktop that cannot switch\n"
-    "modes: the picture is scaled to the display's own size.\n";
+    "modes: the picture is scaled to the display's own size. --record measures\n"
+    "each scene again with a flight recorder's work in every frame, written to\n"
+    "FILE, and prints its cost.\n";
 
 using Clock = std::chrono::steady_clock;
 
@@ -98,12 +109,29 @@ void drainMessages()
     }
 }
 
+// Set while the frames are recorded: the time the recorder's own calls took.
+bool recording = false;
+double recorderMs = 0;
+
 void presentFrames(void (*drawFrame)(), int frames)
 {
     for (int i = 0; i < frames; ++i) {
         drainMessages();
         benchClockMs += benchFrameMs;
-        drawFrame();
+        if (recording) {
+            // The paint as the recording layer hands it up; the frame's
+            // clock readings are kept as the frame takes them.
+            Clock::time_point start = Clock::now();
+            recordMessage(msgPaint, 0, 0);
+            recorderMs += millisecondsSince(start);
+            drawFrame();
+            // Before the next message: the frame's check and line, written.
+            start = Clock::now();
+            recordStepEnds();
+            recorderMs += millisecondsSince(start);
+        } else {
+            drawFrame();
+        }
     }
 }
 
@@ -136,6 +164,7 @@ __attribute__((noinline)) bool startUpToFirstFrame(StartUpFigures& figures)
 struct SceneFigures {
     double msPerFrame;
     double allocationsPerFrame;
+    double recorderMsPerFrame;
 };
 
 SceneFigures measureScene(const BenchScene& scene, int warmup, int frames)
@@ -143,10 +172,11 @@ SceneFigures measureScene(const BenchScene& scene, int warmup, int frames)
     scene.setUp();
     presentFrames(scene.drawFrame, warmup);
     glFinish();
+    recorderMs = 0;
     uint64_t allocationsBefore = heapAllocationCount();
     double elapsed = measuredFrames(scene.drawFrame, frames);
     uint64_t allocations = heapAllocationCount() - allocationsBefore;
-    return {elapsed / frames, static_cast<double>(allocations) / frames};
+    return {elapsed / frames, static_cast<double>(allocations) / frames, recorderMs / frames};
 }
 
 // The data folders the benchmark looks for beside its own binary when the
@@ -236,6 +266,7 @@ int main(int argc, char** argv)
     const char* only = nullptr;
     bool scissor = false;
     bool scaled = false;
+    const char* recordPath = nullptr;
     const int end = optionsEnd(argc, argv);
     for (int i = 1; i < end; ++i)
         if (isHelpOption(argv[i])) return showUsage(usage);
@@ -254,6 +285,9 @@ int main(int argc, char** argv)
             scissor = true;
         } else if (std::strcmp(argv[i], "--scaled") == 0) {
             scaled = true;
+        } else if (std::strcmp(argv[i], "--record") == 0) {
+            if (i + 1 == end) return refuseArgument("skavo-bench", "--record needs a file", usage);
+            recordPath = argv[++i];
         } else {
             return refuseUsage("skavo-bench", isOption(argv[i]) ? argv[i] : nullptr, usage);
         }
@@ -273,6 +307,7 @@ int main(int argc, char** argv)
     if (!std::getenv("DISPLAY") && !startOwnDisplay()) return 1;
     if (scaled && !pretendToScale()) return 1;
     if (!findTextures()) return 1;
+    if (recordPath && !recordingOpen(recordPath, stateCheck)) return 1;
 
     StartUpFigures startUpFigures;
     const uint64_t allocationsBefore = heapAllocationCount();
@@ -299,7 +334,29 @@ int main(int argc, char** argv)
         std::printf("scene=%s frames=%d ms_per_frame=%.3f fps=%.1f ratio_to_empty=%.2f allocations_per_frame=%g\n",
                     scene.name, frames, figures.msPerFrame, 1000.0 / figures.msPerFrame,
                     figures.msPerFrame / emptyMs, figures.allocationsPerFrame);
+        if (recordPath) {
+            // The same frames again, recorded: the recorder's calls timed
+            // inside them, against the frame they were part of.
+            recording = true;
+            SceneFigures recorded = measureScene(scene, warmup, frames);
+            recording = false;
+            std::printf("recorded scene=%s ms_per_frame=%.3f recorder_ms_per_frame=%.4f recorder_share=%.2f%% "
+                        "recorder_share_at_200fps=%.2f%% allocations_per_frame=%g\n",
+                        scene.name, recorded.msPerFrame, recorded.recorderMsPerFrame,
+                        100.0 * recorded.recorderMsPerFrame / recorded.msPerFrame,
+                        100.0 * recorded.recorderMsPerFrame / 5.0, recorded.allocationsPerFrame);
+        }
         std::fflush(stdout);
+    }
+    if (recordPath) {
+        recordMessage(msgQuit, 0, 0);
+        recordingClose(describeState);
+        if (!recordingActive()) {
+            const RecordingTally tally = recordingTally();
+            std::printf("recorded frames=%llu text_bytes=%llu file_bytes=%llu\n",
+                        static_cast<unsigned long long>(tally.frames), static_cast<unsigned long long>(tally.bytes),
+                        static_cast<unsigned long long>(tally.packedBytes));
+        }
     }
 
     platformSendMessage(mainWindow, msgClose, 0, 0);

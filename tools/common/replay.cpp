@@ -46,11 +46,13 @@ bool openReplayWindow(const Timeline& timeline)
 {
     scriptedReset();
     scripted.clockMs = timeline.startMs;
+    if (timeline.recorded) startRecordingReplay(timeline.recording);
     return createMainWindow(platformInstance(), displaySettings.title) != 0;
 }
 
 bool flyTimeline(const Timeline& timeline, FrameHook afterUpdate)
 {
+    if (timeline.recorded) return flyRecording(timeline.recording, afterUpdate);
     size_t next = 0;
     for (uint64_t t = timeline.startMs; t <= timeline.endMs; t += timeline.periodMs) {
         uint32_t frameMs = static_cast<uint32_t>(t);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "tools/common/timeline.h"
 
@@ -24,3 +25,27 @@ using FrameHook = bool (*)(uint32_t frameMs);
 // called. Stops early when the close sequence has run or the hook says so.
 // Returns false only when the hook stopped it.
 bool flyTimeline(const Timeline& timeline, FrameHook afterUpdate);
+
+// A recording replays through the same two calls: start-up gets the clock
+// readings start-up took, and each recorded message is handed to the
+// program in order with the readings taken while it was handled (a replay
+// that draws nothing leaves the drawing's readings unread). After every
+// frame the state is compared with the recorded check, and at the end with
+// the recorded full state; the first difference stops the flight.
+struct ReplayVerdict {
+    uint64_t frames;      // frames replayed and found matching
+    bool parted;
+    uint64_t partedFrame;  // 1 for the first frame
+    int partedLine;        // the recording's line where they part
+    std::string why;
+};
+extern ReplayVerdict replayVerdict;
+
+// What a tool says at the end of a recording's replay, on standard error:
+// that it matched at all frames (and whether the file was cut short), or
+// where it parted. Returns the exit status: 0, or 1 when it parted.
+int reportReplay(const char* tool, const char* path, const Timeline& timeline);
+
+// The recording's part of openReplayWindow and flyTimeline.
+void startRecordingReplay(const Recording& recording);
+bool flyRecording(const Recording& recording, FrameHook afterUpdate);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/platform.h"
@@ -223,7 +224,7 @@ bool readTimeline(const char* path, Timeline& timeline, std::string& error)
         error = std::string(path) + ": a directory, not a timeline file";
         return false;
     }
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = std::string(path) + ": cannot open: " + std::strerror(errno);
         return false;
@@ -231,9 +232,28 @@ bool readTimeline(const char* path, Timeline& timeline, std::string& error)
     return readTimeline(in, path, timeline, error);
 }
 
-bool readTimeline(std::istream& in, const char* path, Timeline& timeline, std::string& error)
+bool readTimeline(std::istream& whole, const char* path, Timeline& timeline, std::string& error)
 {
     timeline = Timeline{};
+    std::string content((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+    if (whole.bad()) {
+        error = std::string(path) + ": read error";
+        return false;
+    }
+    if (isCompressed(content)) {
+        std::string text;
+        if (!inflateRecording(content, path, text, error)) return false;
+        if (!startsAsRecording(text)) {
+            error = std::string(path) + ": compressed, but not a recording";
+            return false;
+        }
+        content.swap(text);
+    }
+    if (startsAsRecording(content)) {
+        timeline.recorded = true;
+        return readRecording(content, path, timeline.recording, error);
+    }
+    std::istringstream in(content);
     bool seen[3] = {false, false, false};
     LineReader at{path, 0, error};
     std::string text;

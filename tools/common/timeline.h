@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/recording.h"
+
 enum class EventKind { keyDown, keyUp, leftDown, leftUp, rightDown, rightUp, move };
 
 struct TimelineEvent {
@@ -23,13 +25,17 @@ struct Timeline {
     uint32_t endMs = 0;
     int endLine = 0;  // 0 until an end line is read; it is required
     std::vector<TimelineEvent> events;  // in file order, which is time order
+    // A recording of a live run (tools/common/recording.h) is read as a
+    // timeline too: then only these are set.
+    bool recorded = false;
+    Recording recording;
 };
 
 // A run is refused beyond this many frames (over four hours at 16 ms), so
 // that every timeline that reads well also ends in reasonable time.
 constexpr uint64_t maxTimelineFrames = 1000000;
 
-// Reads the file into `timeline`. On failure returns false and sets `error`
+// Reads the file into `timeline`, a hand-written one or a recording. On failure returns false and sets `error`
 // to a message naming the file and line.
 bool readTimeline(const char* path, Timeline& timeline, std::string& error);
 // The same from an open stream; `path` names it in messages.

@@ -23,7 +23,9 @@ namespace {
 const char usage[] =
     "usage: skavo-flightlog TIMELINE\n"
     "Flies the craft through the input events of TIMELINE and prints the state\n"
-    "after every frame as CSV on standard output.\n";
+    "after every frame as CSV on standard output. TIMELINE may be a recording\n"
+    "made by skavo-record: then every frame is checked against the live run's,\n"
+    "and the exit status is 1 when they part.\n";
 
 const char csvHeader[] =
     "t_ms,x,y,z,vx,vy,vz,heading,drive,thrust,turnRate,pitch,roll,camMode,camYaw,camPitch,"
@@ -83,5 +85,7 @@ int main(int argc, char** argv)
     flyTimeline(timeline, printAfterUpdate);
     // Close as the window's close command would, unless Escape already did.
     platformSendMessage(mainWindow, msgClose, 0, 0);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    const int written = std::fflush(stdout) == 0 ? 0 : 1;
+    const int replayed = reportReplay("skavo-flightlog", argv[1], timeline);
+    return replayed ? replayed : written;
 }

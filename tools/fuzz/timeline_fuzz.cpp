@@ -1,5 +1,5 @@
-// libFuzzer target for the flight recorder's timeline reader. Each input is
-// a timeline file. Besides the sanitizers' own findings, the reader must keep
+// libFuzzer target for the flight recorder's timeline reader, recordings
+// included. Each input is a timeline file. Besides the sanitizers' own findings, the reader must keep
 // its promises: a timeline it accepts is one the recorder can fly to its end
 // (events in time order, end not before start, a bounded number of frames,
 // values within their limits), and a refused one gets a printable message
@@ -23,7 +23,7 @@ void fail(const char* why, const std::string& detail)
 }
 
 // Lines as the reader counts them: a last line without a newline counts.
-long lineCount(const uint8_t* data, size_t size)
+long lineCount(const char* data, size_t size)
 {
     long lines = 0;
     for (size_t i = 0; i < size; ++i)
@@ -32,8 +32,34 @@ long lineCount(const uint8_t* data, size_t size)
     return lines;
 }
 
+// A recording accepted: steps in file order, each with readings and cursor
+// positions the replay can reach, and its frames counted.
+void checkRecording(const Recording& recording, long lines)
+{
+    int previousLine = 0;
+    uint64_t paints = 0;
+    for (const RecordedStep& step : recording.steps) {
+        if (step.line <= previousLine || step.line > lines) fail("step line out of order", std::to_string(step.line));
+        if (uint64_t{step.firstReading} + step.readingCount > recording.readings.size())
+            fail("readings beyond the list", std::to_string(step.line));
+        if (2 * (uint64_t{step.firstCursor} + step.cursorCount) > recording.cursor.size())
+            fail("cursor reads beyond the list", std::to_string(step.line));
+        if (step.kind == StepKind::message && step.message == 0x000F) {
+            if (!step.hasCheck) fail("a paint without its check", std::to_string(step.line));
+            ++paints;
+        }
+        previousLine = step.line;
+    }
+    if (paints != recording.frames) fail("frames miscounted", std::to_string(paints));
+    if (recording.complete && recording.finalState.empty()) fail("complete without its state", "");
+}
+
 void checkAccepted(const Timeline& timeline, long lines)
 {
+    if (timeline.recorded) {
+        checkRecording(timeline.recording, lines);
+        return;
+    }
     if (timeline.periodMs < 1) fail("accepted a period of 0", "");
     if (timeline.endLine < 1 || timeline.endLine > lines) fail("end line outside the file", std::to_string(timeline.endLine));
     if (timeline.endMs < timeline.startMs) fail("accepted an end before the start", "");
@@ -53,7 +79,7 @@ void checkAccepted(const Timeline& timeline, long lines)
 
 // "input.timeline:N: what" with N a line of the file, or a whole-file
 // message "input.timeline: what"; printable ASCII, and short.
-void checkRefused(const std::string& error, long lines)
+void checkRefused(const std::string& error, long lines, bool compressed)
 {
     const std::string prefix = std::string(inputName) + ":";
     if (error.compare(0, prefix.size(), prefix) != 0) fail("message without the file name", error);
@@ -62,7 +88,9 @@ void checkRefused(const std::string& error, long lines)
         if (c < 0x20 || c > 0x7E) fail("unprintable byte in the message", error);
     size_t at = prefix.size();
     if (error[at] == ' ') {
-        if (error.find("no 'end MS' line") == std::string::npos) fail("message names no line", error);
+        if (error.find("no 'end MS' line") == std::string::npos && error.find("no 'recording 1' line") == std::string::npos &&
+            !(compressed && (error.find("compressed") != std::string::npos || error.find("unpacks") != std::string::npos)))
+            fail("message names no line", error);
         return;
     }
     char* end = nullptr;
@@ -75,13 +103,22 @@ void checkRefused(const std::string& error, long lines)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::istringstream in(bytes);
     Timeline timeline;
     std::string error;
-    const long lines = lineCount(data, size);
+    long lines = lineCount(bytes.data(), bytes.size());
+    // A gzip stream's lines are those of its text, up to where it breaks off
+    // (a line past the last newline, where damage may show).
+    const bool compressed = isCompressed(bytes);
+    if (compressed) {
+        std::string text, ignored;
+        inflateRecording(bytes, inputName, text, ignored);
+        lines = lineCount(text.data(), text.size()) + 1;
+    }
     if (readTimeline(in, inputName, timeline, error))
         checkAccepted(timeline, lines);
     else
-        checkRefused(error, lines);
+        checkRefused(error, lines, compressed);
     return 0;
 }

@@ -31,8 +31,9 @@ namespace {
 
 const char usage[] =
     "usage: skavo-render [--at MS[,MS...]] [--every N] [--bpp 16|24] [--data DIR] TIMELINE OUTDIR\n"
-    "Plays TIMELINE (the skavo-flightlog format) through the program, draws each frame\n"
-    "offscreen and writes OUTDIR/frame-MMMMMM.png (the frame's clock time in ms).\n"
+    "Plays TIMELINE (the skavo-flightlog format, or a recording made by skavo-record,\n"
+    "checked frame by frame) through the program, draws each frame offscreen and\n"
+    "writes OUTDIR/frame-MMMMMM.png (the frame's clock time in ms).\n"
     "  --at MS[,MS...]  only the frames at these clock times (each must be a frame time)\n"
     "  --every N        only every Nth frame, from the first\n"
     "  --bpp 16|24      colour depth of the drawing buffer: 5-6-5 or 8-8-8 (default 24)\n"
@@ -134,6 +135,20 @@ int parseArguments(int argc, char** argv, Options& options)
 // Every --at time must be one at which a frame runs.
 int checkTimes(const Options& options, const Timeline& timeline)
 {
+    if (timeline.recorded) {
+        for (uint32_t t : options.at) {
+            bool found = false;
+            for (const RecordedStep& step : timeline.recording.steps)
+                if (step.kind == StepKind::message && step.message == msgPaint && step.timeMs == t) found = true;
+            if (!found) {
+                char text[200];
+                std::snprintf(text, sizeof text, "--at %u: no frame of the recording %s runs then", t,
+                              options.timelinePath);
+                return badOption(text);
+            }
+        }
+        return -1;
+    }
     for (uint32_t t : options.at) {
         if (t < timeline.startMs || t > timeline.endMs || (t - timeline.startMs) % timeline.periodMs != 0) {
             char text[200];
@@ -287,6 +302,7 @@ int main(int argc, char** argv)
     platformSendMessage(mainWindow, msgClose, 0, 0);
     closeOffscreenContext();
 
+    if (timeline.recorded && (status = reportReplay("skavo-render", options.timelinePath, timeline)) != 0) return status;
     if (!completed) {
         std::fprintf(stderr, "skavo-render: %s\n", flight.error.c_str());
         return 1;

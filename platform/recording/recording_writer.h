@@ -1,0 +1,42 @@
+// Writes a flight recording as it goes: one line a step, where a step is a
+// message the layer handed up with the clock and cursor readings taken
+// while it was handled (tools/common/recording.h reads the format). Each
+// frame's line is flushed with its state check, so a file cut short still
+// replays up to its last whole frame. The recording layer over the SDL
+// backend (recording_platform.cpp) feeds it; a benchmark may too.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The state after a frame, as the tool checks it (a hash of the records).
+using RecordingFrameCheck = uint32_t (*)();
+// The full state at the end, written into text as the words of one line.
+using RecordingFinalState = void (*)(char* text, size_t size);
+
+// Starts writing to path; said on standard error and false when it cannot
+// be created (the program then runs unrecorded). Allocates nothing.
+bool recordingOpen(const char* path, RecordingFrameCheck check);
+// Writes the last step, the final state and the closing line, and closes
+// the file. Does nothing when recording has stopped.
+void recordingClose(RecordingFinalState finalState);
+bool recordingActive();
+
+// The steps. A message ends the step before it; the layer's own deliveries
+// during start-up (the creation message, the first paint) are steps too,
+// and what is read after one of them belongs to start-up again.
+enum class RecordedDelivery { create, update };
+void recordStepEnds();  // before the layer waits for the next message
+void recordMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+void recordDeliveryBegins(RecordedDelivery delivery);
+void recordDeliveryEnds();
+void recordReading(uint32_t ms);
+void recordCursor(int x, int y);
+
+// What was written: frames and bytes, for the benchmark.
+struct RecordingTally {
+    uint64_t frames;
+    uint64_t bytes;        // of text
+    uint64_t packedBytes;  // in the file
+};
+RecordingTally recordingTally();
