@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "app/input.h"
-#include "render/camera.h"
+#include "render/camera_state.h"
 #include "sim/controls_state.h"
 #include "sim/emitters_state.h"
 #include "sim/flight_state.h"
