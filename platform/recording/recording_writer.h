@@ -1,8 +1,9 @@
 // Writes a flight recording as it goes: one line a step, where a step is a
 // message the layer handed up with the clock and cursor readings taken
-// while it was handled (tools/common/recording.h reads the format). Each
-// frame's line is flushed with its state check, so a file cut short still
-// replays up to its last whole frame. The recording layer over the SDL
+// while it was handled (tools/common/recording.h reads the format), the
+// text compressed into a gzip stream. Each frame's line, with its state
+// check, is flushed through the compressor to the file, so a file cut short
+// still replays up to its last whole frame. The recording layer over the SDL
 // backend (recording_platform.cpp) feeds it; a benchmark may too.
 #pragma once
 

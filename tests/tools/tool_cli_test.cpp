@@ -36,6 +36,7 @@ const Tool tools[] = {
     {"skavo-assetgen", SKAVO_ASSETGEN, "data", ""},
     {"skavo-fuzz-seeds", SKAVO_FUZZ_SEEDS, "", ""},
     {"skavo-render", SKAVO_RENDER, "one.timeline", ""},
+    {"skavo-record-bench", SKAVO_RECORD_BENCH, "one.rec two.rec", ""},
 };
 
 const Tool& toolNamed(const std::string& name)
@@ -129,6 +130,10 @@ TEST(ToolCommandLine, BadOptionValuesAreNamed)
         {"skavo-bench", "--warmup -1", "--warmup '-1': expected a count from 1 to 1000000"},
         {"skavo-bench", "--frames", "--frames needs a value"},
         {"skavo-bench", "--scene", "--scene needs a value"},
+        {"skavo-bench", "--record", "--record needs a value"},
+        {"skavo-record-bench", "--minutes 0 a.rec", "--minutes '0': expected a count from 1 to 600"},
+        {"skavo-record-bench", "--minutes 601 a.rec", "--minutes '601': expected a count from 1 to 600"},
+        {"skavo-record-bench", "--minutes", "--minutes needs a value"},
         {"skavo-render", "--every 99999999999999 a b", "--every '99999999999999': expected a whole number of frames from 1 to 4294967295"},
         {"skavo-render", "--every 0 a b", "--every '0': expected a whole number of frames from 1 to 4294967295"},
         {"skavo-render", "--every +3 a b", "--every '+3': expected a whole number of frames from 1 to 4294967295"},

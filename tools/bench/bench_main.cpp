@@ -286,7 +286,7 @@ int main(int argc, char** argv)
         } else if (std::strcmp(argv[i], "--scaled") == 0) {
             scaled = true;
         } else if (std::strcmp(argv[i], "--record") == 0) {
-            if (i + 1 == end) return refuseArgument("skavo-bench", "--record needs a file", usage);
+            if (i + 1 == end) return refuseArgument("skavo-bench", "--record needs a value", usage);
             recordPath = argv[++i];
         } else {
             return refuseUsage("skavo-bench", isOption(argv[i]) ? argv[i] : nullptr, usage);

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 
 #include "app/display.h"
@@ -148,8 +149,11 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (i == end) continue;  // the "--"
         if (i < end && std::strcmp(argv[i], "--minutes") == 0) {
-            if (i + 1 >= end || !parseWholeNumber(argv[++i], 1, 600, minutes))
-                return refuseArgument("skavo-record-bench", "--minutes: expected a count from 1 to 600", usage);
+            if (i + 1 >= end) return refuseArgument("skavo-record-bench", "--minutes needs a value", usage);
+            if (!parseWholeNumber(argv[++i], 1, 600, minutes)) {
+                const std::string message = std::string("--minutes '") + argv[i] + "': expected a count from 1 to 600";
+                return refuseArgument("skavo-record-bench", message.c_str(), usage);
+            }
         } else if (i < end && isOption(argv[i])) {
             return refuseUsage("skavo-record-bench", argv[i], usage);
         } else if (!path) {
