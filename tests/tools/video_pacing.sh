@@ -22,11 +22,11 @@ fail() {
 
 # Each case: a timeline or recording, and the frame times to draw from it.
 #  - frames of a timeline (every 40 ms from 1000) at uneven gaps;
-#  - frames of a live recording, 17 to 135 ms apart, one of them drawn
-#    twice at 12304 while the clock stood (time away): one picture there.
+#  - frames of a live recording, 14 to 142 ms apart, one of them drawn
+#    twice at 2648 while the clock stood (time away): one picture there.
 cases=(
-    "tests/golden/turn.timeline 1000,1040,1160,1200,1480,2000"
-    "tests/tools/recordings/flight.rec 12114,12131,12169,12304,12341,12358"
+    "tests/render/golden/turn.timeline 1000,1040,1160,1200,1480,2000"
+    "tests/tools/recordings/flight.rec 2484,2506,2648,2668,2682,2696"
 )
 for case in "${cases[@]}"; do
   read -r file at <<<"$case"
@@ -53,7 +53,7 @@ for case in "${cases[@]}"; do
 done
 
 # A name the script cannot encode to is refused before anything is drawn.
-if SKAVO_RENDER=$render SKAVO_DATA=$data bash "$root/tools/video.sh" "$root/tests/golden/turn.timeline" "$work/flight.avi" \
+if SKAVO_RENDER=$render SKAVO_DATA=$data bash "$root/tools/video.sh" "$root/tests/render/golden/turn.timeline" "$work/flight.avi" \
      >"$work/refused.log" 2>&1; then
   fail "an .avi was accepted"
 fi

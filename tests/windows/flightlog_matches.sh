@@ -54,7 +54,7 @@ awk 'BEGIN {
 }' >"$long"
 
 start_wine 800x600x24
-timelines=("$root"/tests/sim/timelines/*.txt "$root"/tests/golden/*.timeline "$long")
+timelines=("$root"/tests/sim/timelines/*.txt "$root"/tests/render/golden/*.timeline "$long")
 for timeline in "${timelines[@]}"; do
     name=$(basename "$timeline")
     "$linux" "$timeline" >"$out/$name.linux.csv" 2>"$out/$name.linux.err" ||
