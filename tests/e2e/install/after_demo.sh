@@ -55,7 +55,7 @@ install_command=$(doc_line "$source_dir" 'cmake --install build --prefix ~/.loca
 echo "install: $install_command"
 (cd "$clone" && eval "$install_command") >"$out/install.log" 2>&1 ||
     fail "'$install_command' failed after the demo: $(grep -v '^-- \|^\[' "$out/install.log" | tail -n 20)"
-for file in bin/skavo libexec/skavo/skavo bin/skavo-flightlog bin/skavo-meshes bin/skavo-texinfo bin/skavo-bench bin/skavo-render; do
+for file in bin/skavo libexec/skavo/skavo bin/skavo-record bin/skavo-flightlog bin/skavo-meshes bin/skavo-texinfo bin/skavo-bench bin/skavo-render; do
     [ -x "$HOME/.local/$file" ] || fail "the install put no $file"
 done
 count=$(ls "$HOME"/.local/share/skavo/data/*.png 2>/dev/null | wc -l)

@@ -46,7 +46,7 @@ if [ -z "$sanitized" ]; then
     [ -z "$pointing" ] || fail "installed files name the source folder $source_dir: $pointing"
 fi
 
-for file in bin/skavo libexec/skavo/skavo bin/skavo-flightlog bin/skavo-meshes bin/skavo-texinfo bin/skavo-bench; do
+for file in bin/skavo libexec/skavo/skavo bin/skavo-record bin/skavo-flightlog bin/skavo-meshes bin/skavo-texinfo bin/skavo-bench; do
     [ -f "$prefix/$file" ] && [ -x "$prefix/$file" ] || fail "$file is missing or not executable"
 done
 
@@ -123,11 +123,17 @@ run missing "SKAVO: 69 of its 69 textures could not be loaded from $cwd, the fol
 run direct "SKAVO: none of its 69 textures are in $cwd, the folder it was started in; reading them from $(readlink -f "$moved/share/skavo/data")" \
     "$moved/libexec/skavo/skavo"
 run launched "" $command
+# The recording tool is the program too, installed beside the other tools:
+# it finds the same data folder from its own place, and its recording is
+# whole.
+run recorded "SKAVO: none of its 69 textures are in $cwd, the folder it was started in; reading them from $(readlink -f "$moved/share/skavo/data")" \
+    "$moved/bin/skavo-record" "$work/flight.rec"
+gzip -dc "$work/flight.rec" | tail -n 1 | grep -q '^complete ' || fail "the installed skavo-record left no whole recording"
 
 # The ground at the top left and the HUD line at the bottom: untextured,
 # the ground is plain grey and each HUD character a white block; textured,
 # both are dark.
-for shot in launched direct; do
+for shot in launched direct recorded; do
     for region in 300x150+0+0 800x24+0+576; do
         without=$(mean "$out/missing.png" "$region")
         with=$(mean "$out/$shot.png" "$region")
@@ -136,7 +142,7 @@ for shot in launched direct; do
             fail "$shot: region $region looks untextured: mean grey $with against $without without textures"
     done
 done
-echo "installed, moved and started from elsewhere, by the launcher and directly: textured, exit code 0"
+echo "installed, moved and started from elsewhere, by the launcher, directly and recorded: textured, exit code 0"
 
 # The moved benchmark, started where there are no textures, finds the moved
 # data folder from its own place, as the launcher does.

@@ -37,7 +37,7 @@ for path in usr/games/skavo usr/lib/games/skavo/skavo usr/share/applications/ska
             usr/share/man/man6/skavo.6.gz usr/share/doc/skavo/copyright usr/share/doc/skavo/changelog.gz; do
     grep -qx "$path" "$work/contents" || fail "the package has no $path"
 done
-for tool in skavo-flightlog skavo-meshes skavo-texinfo skavo-bench skavo-render; do
+for tool in skavo-record skavo-flightlog skavo-meshes skavo-texinfo skavo-bench skavo-render; do
     grep -qx "usr/games/$tool" "$work/contents" || fail "the package has no usr/games/$tool"
     grep -qx "usr/share/man/man6/$tool.6.gz" "$work/contents" || fail "no manual page for $tool"
 done
@@ -78,7 +78,7 @@ grep -q '^EXIT STATUS' "$out/skavo.6.txt" || fail "the manual page renders witho
 lint=$(zcat "$page" | mandoc -T lint -W warning 2>&1)
 [ -z "$lint" ] || fail "mandoc finds faults in the manual page: $lint"
 names=$(lexgrog "$page") || fail "lexgrog finds no NAME section: $names"
-for tool in skavo skavo-flightlog skavo-render skavo-meshes skavo-texinfo skavo-bench; do
+for tool in skavo skavo-record skavo-flightlog skavo-render skavo-meshes skavo-texinfo skavo-bench; do
     grep -q "\"$tool - " <<<"$names" || fail "the manual page's NAME line does not name $tool: $names"
 done
 [ "$(readlink -f "$root/usr/share/man/man6/skavo-bench.6.gz")" = "$(readlink -f "$page")" ] ||
