@@ -1,4 +1,5 @@
 #include "tools/common/recording.h"
+#include "tools/common/timeline.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -29,25 +30,6 @@ struct Reader {
         return false;
     }
 };
-
-// A word as it may be shown in a message.
-std::string shown(const std::string& word)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    std::string text;
-    for (size_t i = 0; i < word.size() && i < 40; ++i) {
-        unsigned char c = static_cast<unsigned char>(word[i]);
-        if (c >= 0x20 && c < 0x7F) {
-            text += static_cast<char>(c);
-        } else {
-            text += "\\x";
-            text += hex[c >> 4];
-            text += hex[c & 15];
-        }
-    }
-    if (word.size() > 40) text += "...";
-    return text;
-}
 
 bool parseUnsigned(const std::string& text, size_t from, size_t to, uint64_t limit, uint64_t& value)
 {
@@ -96,7 +78,7 @@ bool readReadings(Reader& at, const std::string& word, uint32_t timeMs, Recordin
         size_t to = comma == std::string::npos ? word.size() : comma;
         int64_t delta = 0;
         if (!parseSigned(word, from, to, INT32_MAX, delta))
-            return at.fail("expected c= and clock steps in whole milliseconds, not '" + shown(word) + "'");
+            return at.fail("expected c= and clock steps in whole milliseconds, not '" + shownWord(word) + "'");
         previous += static_cast<uint32_t>(delta);
         recording.readings.push_back(previous);
         ++step.readingCount;
@@ -117,7 +99,7 @@ bool readCursor(Reader& at, const std::string& word, Recording& recording, Recor
         int64_t x = 0, y = 0;
         if (colon == std::string::npos || colon >= to || !parseSigned(word, from, colon, maxCursor, x) ||
             !parseSigned(word, colon + 1, to, maxCursor, y))
-            return at.fail("expected m= and cursor positions X:Y within a million pixels, not '" + shown(word) + "'");
+            return at.fail("expected m= and cursor positions X:Y within a million pixels, not '" + shownWord(word) + "'");
         recording.cursor.push_back(static_cast<int>(x));
         recording.cursor.push_back(static_cast<int>(y));
         ++step.cursorCount;
@@ -132,7 +114,7 @@ bool readStep(Reader& at, const std::vector<std::string>& words, Recording& reco
     step.line = at.line;
     uint64_t ms = 0;
     if (!parseUnsigned(words[0], 0, words[0].size(), 0xFFFFFFFFu, ms))
-        return at.fail("unknown directive '" + shown(words[0]) + "' (expected a step's time in ms, state or complete)");
+        return at.fail("unknown directive '" + shownWord(words[0]) + "' (expected a step's time in ms, state or complete)");
     step.timeMs = static_cast<uint32_t>(ms);
     if (words.size() < 2) return at.fail("a step's time needs its kind after it");
     const std::string& kind = words[1];
@@ -158,7 +140,7 @@ bool readStep(Reader& at, const std::vector<std::string>& words, Recording& reco
         step.lParam = static_cast<intptr_t>(lParam);
         next = 5;
     } else {
-        return at.fail("unknown step '" + shown(kind) + "' (expected startup, create, update, paint, quit or msg)");
+        return at.fail("unknown step '" + shownWord(kind) + "' (expected startup, create, update, paint, quit or msg)");
     }
     const char order[] = "cmh";
     size_t seen = 0;
@@ -166,7 +148,7 @@ bool readStep(Reader& at, const std::vector<std::string>& words, Recording& reco
         const std::string& word = words[next];
         const char* place = word.size() >= 2 && word[1] == '=' ? std::strchr(order + seen, word[0]) : nullptr;
         if (!place || word[0] == '\0')
-            return at.fail("unexpected '" + shown(word) + "' (after the kind come c=, m= and h=, in that order)");
+            return at.fail("unexpected '" + shownWord(word) + "' (after the kind come c=, m= and h=, in that order)");
         seen = static_cast<size_t>(place - order) + 1;
         if (word[0] == 'c' && !readReadings(at, word, step.timeMs, recording, step)) return false;
         if (word[0] == 'm' && !readCursor(at, word, recording, step)) return false;
@@ -269,7 +251,7 @@ bool inflateRecording(const std::string& packed, const char* path, std::string& 
     size_t line = 1;
     for (char c : text) line += c == '\n';
     error = std::string(path) + ":" + std::to_string(line) + ": the compressed recording is damaged here (" +
-            shown(why) + ")";
+            shownWord(why) + ")";
     return false;
 }
 

@@ -100,26 +100,6 @@ Parsed parseKey(const std::string& text, uint32_t& code)
     return tooLarge ? Parsed::tooLarge : Parsed::ok;
 }
 
-// A word as it may be shown in a message: control and non-ASCII bytes
-// become \xNN, and very long words are cut.
-std::string shown(const std::string& word)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    std::string text;
-    for (size_t i = 0; i < word.size() && i < 40; ++i) {
-        unsigned char c = static_cast<unsigned char>(word[i]);
-        if (c >= 0x20 && c < 0x7F) {
-            text += static_cast<char>(c);
-        } else {
-            text += "\\x";
-            text += hex[c >> 4];
-            text += hex[c & 15];
-        }
-    }
-    if (word.size() > 40) text += "...";
-    return text;
-}
-
 struct LineReader {
     const char* path;
     int line;
@@ -142,7 +122,7 @@ bool readSetting(LineReader& at, const std::vector<std::string>& words, Timeline
     uint32_t value = 0;
     Parsed parsed = words.size() == 2 ? parseMs(words[1], value) : Parsed::malformed;
     if (parsed == Parsed::tooLarge)
-        return at.fail("'" + name + " " + shown(words[1]) + "': too large (the clock counts to " +
+        return at.fail("'" + name + " " + shownWord(words[1]) + "': too large (the clock counts to " +
                        std::to_string(maxClockMs) + " ms)");
     if (parsed != Parsed::ok)
         return at.fail("expected '" + name + " MS' with MS a whole number of milliseconds");
@@ -176,10 +156,10 @@ bool readEvent(LineReader& at, const std::vector<std::string>& words, Timeline& 
     event.line = at.line;
     Parsed time = parseMs(words[0], event.timeMs);
     if (time == Parsed::tooLarge)
-        return at.fail("event time " + shown(words[0]) + " ms: too large (the clock counts to " +
+        return at.fail("event time " + shownWord(words[0]) + " ms: too large (the clock counts to " +
                        std::to_string(maxClockMs) + " ms)");
     if (time != Parsed::ok)
-        return at.fail("unknown directive '" + shown(words[0]) +
+        return at.fail("unknown directive '" + shownWord(words[0]) +
                        "' (expected period, start, end, or an event time in ms)");
     if (words.size() < 2) return at.fail("an event time needs an event after it");
     const std::string& what = words[1];
@@ -187,9 +167,9 @@ bool readEvent(LineReader& at, const std::vector<std::string>& words, Timeline& 
         if (words.size() != 3) return at.fail("expected 'MS " + what + " KEY'");
         Parsed key = parseKey(words[2], event.keyCode);
         if (key == Parsed::tooLarge)
-            return at.fail("key code " + shown(words[2]) + ": too large (at most 0xFFFF)");
+            return at.fail("key code " + shownWord(words[2]) + ": too large (at most 0xFFFF)");
         if (key != Parsed::ok)
-            return at.fail("unknown key '" + shown(words[2]) +
+            return at.fail("unknown key '" + shownWord(words[2]) +
                            "' (use Escape Space End Home Left Up Right Down B C L S V X or 0xNN)");
         event.kind = what == "down" ? EventKind::keyDown : EventKind::keyUp;
     } else if (what == "lbutton" || what == "rbutton") {
@@ -199,13 +179,13 @@ bool readEvent(LineReader& at, const std::vector<std::string>& words, Timeline& 
         for (int axis = 0; axis < 2; ++axis) {
             Parsed offset = parseOffset(words[2 + axis], axis ? event.dy : event.dx);
             if (offset == Parsed::tooLarge)
-                return at.fail("offset " + shown(words[2 + axis]) + ": too large (at most " +
+                return at.fail("offset " + shownWord(words[2 + axis]) + ": too large (at most " +
                                std::to_string(maxOffset) + " pixels either way)");
             if (offset != Parsed::ok) return at.fail("expected 'MS move DX DY' with whole pixel offsets");
         }
         event.kind = EventKind::move;
     } else {
-        return at.fail("unknown event '" + shown(what) + "' (expected down, up, lbutton, rbutton or move)");
+        return at.fail("unknown event '" + shownWord(what) + "' (expected down, up, lbutton, rbutton or move)");
     }
     if (!timeline.events.empty() && event.timeMs < timeline.events.back().timeMs)
         return at.fail("event at " + std::to_string(event.timeMs) +
@@ -216,6 +196,26 @@ bool readEvent(LineReader& at, const std::vector<std::string>& words, Timeline& 
 }
 
 }  // namespace
+
+// A word as it may be shown in a message: control and non-ASCII bytes
+// become \xNN, and very long words are cut.
+std::string shownWord(const std::string& word)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string text;
+    for (size_t i = 0; i < word.size() && i < 40; ++i) {
+        unsigned char c = static_cast<unsigned char>(word[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            text += static_cast<char>(c);
+        } else {
+            text += "\\x";
+            text += hex[c >> 4];
+            text += hex[c & 15];
+        }
+    }
+    if (word.size() > 40) text += "...";
+    return text;
+}
 
 bool readTimeline(const char* path, Timeline& timeline, std::string& error)
 {

@@ -40,6 +40,9 @@ constexpr uint64_t maxTimelineFrames = 1000000;
 bool readTimeline(const char* path, Timeline& timeline, std::string& error);
 // The same from an open stream; `path` names it in messages.
 bool readTimeline(std::istream& in, const char* path, Timeline& timeline, std::string& error);
+// A word of a file as it may be shown in a message: control and non-ASCII
+// bytes become \xNN, and very long words are cut.
+std::string shownWord(const std::string& word);
 // Frames at start, start + period, … up to end.
 uint64_t timelineFrameCount(const Timeline& timeline);
 
