@@ -4,6 +4,7 @@
 # package the project's scripts need is named here and nowhere else.
 #
 #   tools/setup.sh demo      what building and flying SKAVO needs (tools/demo.sh)
+#   tools/setup.sh video     what making a video of a flight needs (tools/video.sh)
 #   tools/setup.sh windows   what the Windows build needs (tools/windows.sh)
 #   tools/setup.sh test      all of it: every stage of tools/test.sh, Windows included
 #
@@ -24,7 +25,8 @@ build=(
   libxdamage-dev libxfixes-dev libxtst-dev libwayland-dev  # the test probes' ways of asking X and Wayland
 )
 # With no display, the demo flies on a virtual one and photographs it.
-demo=(xvfb xdotool imagemagick ffmpeg)  # ffmpeg: videos of recorded flights (tools/video.sh)
+demo=(xvfb xdotool imagemagick)
+video=(ffmpeg)  # joins the frames of a recorded flight (tools/video.sh)
 windows=(
   dpkg-dev                                              # apt-get source unpacks with dpkg-source
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix  # the cross compiler with POSIX threads
@@ -47,9 +49,10 @@ tests=(
 
 case "${1:-}" in
   demo) packages=("${build[@]}" "${demo[@]}") ;;
+  video) packages=("${build[@]}" "${video[@]}") ;;
   windows) packages=("${build[@]}" "${windows[@]}") ;;
-  test) packages=("${build[@]}" "${demo[@]}" "${windows[@]}" "${tests[@]}") ;;
-  *) echo "usage: tools/setup.sh demo|windows|test" >&2; exit 2 ;;
+  test) packages=("${build[@]}" "${demo[@]}" "${video[@]}" "${windows[@]}" "${tests[@]}") ;;
+  *) echo "usage: tools/setup.sh demo|video|windows|test" >&2; exit 2 ;;
 esac
 
 # One look at dpkg's records for all of them. dpkg-query fails when any

@@ -9,8 +9,9 @@
 # Options before RECORDING go to skavo-render as they are, for example
 # --every 2 for half the frames, or --at for chosen ones.
 # skavo-render and the textures come from SKAVO_RENDER and SKAVO_DATA when
-# set; otherwise they are built into build/ (SKAVO_BUILD=DIR for another
-# folder). Needs no display.
+# set; otherwise the Debian packages it needs are installed when missing
+# (tools/setup.sh video) and they are built into build/ (SKAVO_BUILD=DIR for
+# another folder). Needs no display.
 set -euo pipefail
 
 usage="usage: tools/video.sh [skavo-render options] RECORDING OUT.webm|OUT.mp4"
@@ -36,6 +37,8 @@ if [ -n "${SKAVO_RENDER:-}" ]; then
   render=$SKAVO_RENDER
   data=${SKAVO_DATA:-}
 else
+  # What ffmpeg and the build need, installed when missing.
+  bash "$root/tools/setup.sh" video
   build=${SKAVO_BUILD:-$root/build}
   cmake -S "$root" -B "$build" >/dev/null
   cmake --build "$build" -j2 --target skavo-render skavo-assets >/dev/null
