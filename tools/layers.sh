@@ -28,20 +28,21 @@ state_headers=" app/delta_clock.h "
 declare -A extra=([models]=" render/material.h ")
 
 failed=0
-while IFS= read -r file; do
+# Every quoted include of every source file, as FILE:LINE:HEADER, read in
+# one pass: a process per file would make the check slow wherever starting
+# a process is (under the sanitizers' preloaded libraries, say).
+while IFS=: read -r file line header; do
   folder=${file%%/*}
-  # The line number and the included path of every quoted include.
-  while IFS=: read -r line header; do
-    target=${header%%/*}
-    [ "$target" = "$header" ] && continue  # a generated header beside the file
-    [[ $header == *_state.h || $state_headers == *" $header "* ]] && continue
-    [[ ${extra[$folder]:-} == *" $header "* ]] && continue
-    [[ " ${below[$folder]} " == *" $target "* ]] && continue
-    echo "$file:$line: $folder may not include $header" \
-         "(calls run app -> render -> models -> platform, app -> sim -> platform)"
-    failed=1
-  done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
-           sed 's/^\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2/' || true)
-done < <(find app render sim models platform -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+  target=${header%%/*}
+  [ "$target" = "$header" ] && continue  # a generated header beside the file
+  [[ $header == *_state.h || $state_headers == *" $header "* ]] && continue
+  [[ ${extra[$folder]:-} == *" $header "* ]] && continue
+  [[ " ${below[$folder]} " == *" $target "* ]] && continue
+  echo "$file:$line: $folder may not include $header" \
+       "(calls run app -> render -> models -> platform, app -> sim -> platform)"
+  failed=1
+done < <(find app render sim models platform -type f \( -name '*.cpp' -o -name '*.h' \) | sort |
+         xargs grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' |
+         sed 's/^\([^:]*\):\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2:\3/' || true)
 
 exit $failed
