@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# tools/layers.sh passes on the source tree and, on a copy with one include
-# against the layering (and the call it is for), fails naming the file, the
-# line and the edge.
+# tools/layers.sh passes on the source tree; on a copy with one include
+# against the layering (and the call it is for), quoted or in angle
+# brackets, it fails naming the file, the line and the edge; on a copy that
+# lacks a source folder it fails naming the folder. Writes only a temporary
+# copy of the tree.
 #   tests/tools/layers_test.sh SOURCE_ROOT
 set -euo pipefail
 src=$1
@@ -14,27 +16,47 @@ if ! out=$(bash "$check" "$src" 2>&1); then
 fi
 echo "ok: the source tree"
 
-failed=0
-# file | include put after its first include | a call through it | what the check must print
-while IFS='|' read -r file header call expected; do
+copy_tree() {
   rm -rf "$work/tree"; mkdir "$work/tree"
   cp -r "$src"/{app,render,sim,models,platform} "$work/tree"/
+}
+
+failed=0
+# file | include put after its first include | a call through it | what the check must print
+while IFS='|' read -r file include call expected; do
+  copy_tree
   target=$work/tree/$file
   line=$(grep -n -m1 '^#include' "$target" | cut -d: -f1)
-  sed -i "${line}a #include \"$header\"" "$target"
+  sed -i "${line}a $include" "$target"
   printf '\nvoid layeringProbe() { %s; }\n' "$call" >>"$target"
   expected=${expected//@/$((line + 1))}
   if out=$(bash "$check" "$work/tree" 2>&1); then
-    echo "FAIL: $file including $header passed the check"; failed=1
+    echo "FAIL: $file with $include passed the check"; failed=1
   elif ! grep -qF "$expected" <<<"$out"; then
-    echo "FAIL: $file including $header: expected \"$expected\", got:"; echo "$out"; failed=1
+    echo "FAIL: $file with $include: expected \"$expected\", got:"; echo "$out"; failed=1
   else
     echo "ok: $expected"
   fi
 done <<'CASES'
-sim/craft.cpp|app/shell.h|startScene()|sim/craft.cpp:@: sim may not include app/shell.h
-models/draw_mesh.cpp|render/resources.h|lightsOn()|models/draw_mesh.cpp:@: models may not include render/resources.h
-render/frame.cpp|sim/craft.h|resetCraft()|render/frame.cpp:@: render may not include sim/craft.h
-platform/key_holders.cpp|app/input.h|handleInputMessage(0, 0, 0)|platform/key_holders.cpp:@: platform may not include app/input.h
+sim/craft.cpp|#include "app/shell.h"|startScene()|sim/craft.cpp:@: sim may not include app/shell.h
+sim/craft.cpp|#include <app/shell.h>|startScene()|sim/craft.cpp:@: sim may not include app/shell.h
+models/draw_mesh.cpp|#include "render/resources.h"|lightsOn()|models/draw_mesh.cpp:@: models may not include render/resources.h
+render/frame.cpp|#include "sim/craft.h"|resetCraft()|render/frame.cpp:@: render may not include sim/craft.h
+render/frame.cpp|# include  <sim/craft.h>|resetCraft()|render/frame.cpp:@: render may not include sim/craft.h
+platform/key_holders.cpp|#include "app/input.h"|handleInputMessage(0, 0, 0)|platform/key_holders.cpp:@: platform may not include app/input.h
 CASES
+
+# A tree the check cannot read in full fails too: one source folder gone.
+for folder in sim platform; do
+  copy_tree
+  rm -rf "${work:?}/tree/$folder"
+  expected="$work/tree/$folder: no such folder"
+  if out=$(bash "$check" "$work/tree" 2>&1); then
+    echo "FAIL: a tree without $folder/ passed the check"; failed=1
+  elif ! grep -qF "$expected" <<<"$out"; then
+    echo "FAIL: a tree without $folder/: expected \"$expected\", got:"; echo "$out"; failed=1
+  else
+    echo "ok: $expected"
+  fi
+done
 exit $failed
