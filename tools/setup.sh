@@ -8,8 +8,11 @@
 #   tools/setup.sh windows   what the Windows build needs (tools/windows.sh)
 #   tools/setup.sh test      all of it: every stage of tools/test.sh, Windows included
 #
-# Never prompts: apt runs non-interactively and sudo is never asked for a
-# password (it fails instead).
+# apt runs non-interactively. As a user other than root it goes through sudo,
+# and only when something is missing: sudo asks for the password on the
+# terminal, unless it needs none. With no terminal to ask on,
+# or no sudo, it prints the one apt-get command that installs what is
+# missing, to be run as root, and exits 1.
 set -euo pipefail
 
 # Configuring the project builds its tests too, so what that needs is here.
@@ -66,10 +69,27 @@ for package in "${packages[@]}"; do
 done
 [ ${#missing[@]} -gt 0 ] || exit 0
 
-echo "Installing: ${missing[*]}"
+# cannot_install REASON: the command to run as root instead, and the end.
+cannot_install() {
+  echo "tools/setup.sh: these Debian packages are missing, and installing them needs root ($1)." >&2
+  echo "Run this as root, then start again:" >&2
+  echo "  apt-get install --no-install-recommends ${missing[*]}" >&2
+  exit 1
+}
+
+# The update and the install in one command, so that sudo asks at most once.
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
-  as_root=(sudo -n)
+  if ! command -v sudo >/dev/null 2>&1; then
+    cannot_install "there is no sudo here"
+  elif sudo -n true 2>/dev/null; then
+    as_root=(sudo -n)  # a sudo that needs no password, as on CI machines
+  elif { : </dev/tty; } 2>/dev/null; then
+    as_root=(sudo)     # asks for the password on the terminal
+  else
+    cannot_install "there is no terminal for sudo to ask for your password on"
+  fi
 fi
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+echo "Installing: ${missing[*]}"
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive bash -c \
+  'apt-get update -qq && apt-get install -y -qq --no-install-recommends "$@" </dev/null' setup "${missing[@]}"

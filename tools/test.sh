@@ -304,6 +304,13 @@ run_windows() {
 }
 
 main() {
+  # Some tests add a user of their own (useradd) and start Xorg with a
+  # configuration of their own, which only root may do.
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "tools/test.sh: the test command must run as root: its tests add a user (useradd) and start Xorg with a configuration of their own"
+    echo "0 passed, 1 failed"
+    return 1
+  fi
   if ! install; then
     echo "0 passed, 1 failed"
     return 1
