@@ -2,7 +2,7 @@
 // the benchmark, never by timing luck. The link wraps the C++ symbol of
 // platformMilliseconds, so every call from the project's objects lands here.
 #include "platform/recording/recording_writer.h"
-#include "tools/bench/bench_scenes.h"
+#include "bench_scenes.h"
 
 uint32_t benchClockMs = 1000;
 

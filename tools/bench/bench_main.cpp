@@ -41,10 +41,10 @@
 #include "render/texture_folder.h"
 #include "sim/craft.h"
 #include "sim/particles.h"
-#include "tools/bench/bench_scenes.h"
+#include "bench_scenes.h"
 #include "tools/common/heap_count.h"
 #include "tools/common/state_check.h"
-#include "tools/bench/own_display.h"
+#include "own_display.h"
 #include "tools/common/usage.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/bench/bench_scenes.h"
+#include "bench_scenes.h"
 
 #include <GL/gl.h>
 

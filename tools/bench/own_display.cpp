@@ -1,4 +1,4 @@
-#include "tools/bench/own_display.h"
+#include "own_display.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,5 +1,5 @@
 // Windows always has its desktop: there is no display to start.
-#include "tools/bench/own_display.h"
+#include "own_display.h"
 
 bool startOwnDisplay()
 {

@@ -1,4 +1,4 @@
-#include "tools/render/frame_png.h"
+#include "frame_png.h"
 
 #include "tools/common/png_writer.h"
 

@@ -24,8 +24,8 @@
 #include "tools/common/usage.h"
 #include "tools/common/replay.h"
 #include "tools/common/timeline.h"
-#include "tools/render/frame_png.h"
-#include "tools/render/offscreen_context.h"
+#include "frame_png.h"
+#include "offscreen_context.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/render/offscreen_context.h"
+#include "offscreen_context.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>

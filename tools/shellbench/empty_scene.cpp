@@ -13,7 +13,7 @@
 #include "render/resources.h"
 #include "sim/craft.h"
 #include "sim/particles.h"
-#include "tools/shellbench/bench.h"
+#include "bench.h"
 
 Particle* exhaustPool = nullptr;
 Particle* shotPool = nullptr;

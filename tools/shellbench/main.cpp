@@ -27,7 +27,7 @@
 #include "platform/paint_spacing.h"
 #include "platform/sdl/sdl_platform.h"
 #include "tools/common/usage.h"
-#include "tools/shellbench/bench.h"
+#include "bench.h"
 
 uint64_t nowNs()
 {
