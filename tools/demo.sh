@@ -29,7 +29,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-source "$root/tools/xvfb.bash"
+source "$root/tools/scripts/xvfb.bash"
 start_xvfb 800x600x16 "$work" || exit 1
 
 (cd "$build/data" && exec "$build/skavo") &

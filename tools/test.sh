@@ -70,7 +70,7 @@ start_early_builds() {
     }
     early windows env SKAVO_HOST_BUILD="$build" SKAVO_WINDOWS_TESTS=ON bash "$root/tools/windows.sh"
     early asan build_sanitized
-    early fuzz build_in "$root/tools/fuzz" "$build/fuzz" -DCMAKE_CXX_COMPILER=clang++
+    early fuzz build_in "$root/tools/dev/fuzz" "$build/fuzz" -DCMAKE_CXX_COMPILER=clang++
   ) </dev/null &
   early_builds=$!
   set +m
@@ -121,7 +121,7 @@ configure_and_build() {
 
 # A virtual 800x600x16 screen on a free display number, for the tests that
 # draw; stopped on exit.
-source "$root/tools/xvfb.bash"
+source "$root/tools/scripts/xvfb.bash"
 start_display() {
   start_xvfb 800x600x16 "$work"
 }
@@ -194,7 +194,7 @@ run_sanitized_ctest() {
   [ -f "$driver" ] || driver=""
   (
     export ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1
-    export LSAN_OPTIONS="suppressions=$root/tools/sanitizer/lsan.supp:print_suppressions=0"
+    export LSAN_OPTIONS="suppressions=$root/tools/test/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
     if [ -n "$driver" ]; then export LD_PRELOAD=$driver; fi
     ctest --test-dir "$dir" --output-on-failure
@@ -234,7 +234,7 @@ run_fuzzing() {
     count_result "fuzz_png ($fuzz_seconds s)" 1
     return
   fi
-  LSAN_OPTIONS="suppressions=$root/tools/fuzz/lsan.supp:print_suppressions=0" \
+  LSAN_OPTIONS="suppressions=$root/tools/dev/fuzz/lsan.supp:print_suppressions=0" \
     libfuzz fuzz_png "$fuzz_seconds" "$dir/skavo-fuzz-png" "$work/corpus"
 }
 
@@ -245,7 +245,7 @@ run_timeline_fuzzing() {
   mkdir -p "$work/timelines"
   cp "$root"/tests/sim/timelines/*.txt "$root"/tests/tools/recordings/*.rec "$work/timelines/"
   libfuzz fuzz_timeline "$timeline_fuzz_seconds" "$dir/skavo-fuzz-timeline" "$work/timelines" \
-    -dict="$root/tools/fuzz/timeline.dict"
+    -dict="$root/tools/dev/fuzz/timeline.dict"
 }
 
 # The Windows stage. tools/windows.sh (its packages installed up front, with
@@ -341,7 +341,7 @@ main() {
   fi
 
   if { [ "$built" -eq 1 ] && finish_early fuzz "the fuzzing build"; } ||
-     { [ "$built" -eq 0 ] && step "the fuzzing build" build_in "$root/tools/fuzz" "$build/fuzz" -DCMAKE_CXX_COMPILER=clang++; }; then
+     { [ "$built" -eq 0 ] && step "the fuzzing build" build_in "$root/tools/dev/fuzz" "$build/fuzz" -DCMAKE_CXX_COMPILER=clang++; }; then
     run_fuzzing "$build/fuzz"
     run_timeline_fuzzing "$build/fuzz"
   else

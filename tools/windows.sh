@@ -16,7 +16,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=$root/build-windows
 deps=$out/deps
 prefix=$deps/prefix
-toolchain=$root/tools/windows/mingw64.cmake
+toolchain=$root/tools/scripts/mingw64.cmake
 jobs=${SKAVO_JOBS:-2}
 triple=x86_64-w64-mingw32
 

@@ -59,7 +59,7 @@ finish() {
     echo "all checks passed"
 }
 
-source "$(dirname "${BASH_SOURCE[0]}")/../../tools/xvfb.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/scripts/xvfb.bash"
 
 # start_server SCREEN: an Xvfb with that screen on a free display number.
 start_server() {

@@ -8,6 +8,6 @@ shift
 work=$(mktemp -d)
 server=""
 trap '[ -n "$server" ] && kill "$server" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-source "$(dirname "$0")/../../tools/xvfb.bash"
+source "$(dirname "$0")/../../tools/scripts/xvfb.bash"
 start_xvfb "$screen" "$work" || exit 1
 "$@"

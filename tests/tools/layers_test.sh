@@ -7,7 +7,7 @@
 #   tests/tools/layers_test.sh SOURCE_ROOT
 set -euo pipefail
 src=$1
-check=$src/tools/layers.sh
+check=$src/tools/scripts/layers.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
