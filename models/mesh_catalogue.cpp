@@ -1,6 +1,6 @@
 #include "models/mesh.h"
 
-// The corner tables come from tools/meshgen at build time; its header
+// The corner tables come from tools/generators/meshgen at build time; its header
 // declares each with its corner count.
 #include "mesh_tables.h"
 

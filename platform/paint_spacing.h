@@ -1,6 +1,6 @@
 // How far apart paints begin: the SDL platform offers none sooner
 // (sdl_paint_clock.cpp), and the shell benchmark spaces its bare loop
-// alike (tools/shellbench). Plain C++, no SDL.
+// alike (tools/dev/shellbench). Plain C++, no SDL.
 #pragma once
 
 #include <cstdint>

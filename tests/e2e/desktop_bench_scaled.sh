@@ -20,7 +20,7 @@ kill "$recorder" 2>/dev/null
 wait "$recorder" 2>/dev/null
 echo "exit status $status in $elapsed_ms ms: $(cat "$work/stderr")"
 [ "$status" -eq 1 ] || fail "exit status $status, not 1"
-expected="skavo-bench: --scaled needs a display that lists an 800x600 mode, as Xwayland's do: add one with xrandr --newmode and --addmode (tools/bench/present_cost.sh shows how)"
+expected="skavo-bench: --scaled needs a display that lists an 800x600 mode, as Xwayland's do: add one with xrandr --newmode and --addmode (tools/installed/bench/present_cost.sh shows how)"
 [ "$(cat "$work/stderr")" = "$expected" ] || fail "standard error says: $(cat "$work/stderr")"
 [ ! -s "$work/stdout" ] || fail "standard output says: $(cat "$work/stdout")"
 shown=$(shown_messages)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tools/layers.sh passes on the source tree; on a copy with one include
+# tools/scripts/layers.sh passes on the source tree; on a copy with one include
 # against the layering (and the call it is for), quoted or in angle
 # brackets, it fails naming the file, the line and the edge; on a copy that
 # lacks a source folder it fails naming the folder. Writes only a temporary

@@ -9,7 +9,7 @@
 # folder). Needs no display.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${SKAVO_BUILD:-$root/build}
 out=$root/docs/flight.gif
 limit=$((4 * 1024 * 1024))

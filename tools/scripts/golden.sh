@@ -5,7 +5,7 @@
 # into build/ first (SKAVO_BUILD=DIR for another folder). Needs no display.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${SKAVO_BUILD:-$root/build}
 golden=$root/tests/render/golden
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that calls run one way between the source folders; writes nothing.
-#   tools/layers.sh [SOURCE_ROOT]     (default: the tree this script is in)
+#   tools/scripts/layers.sh [SOURCE_ROOT]     (default: the tree this script is in)
 # Prints each include of a function header against the layering as
 #   FILE:LINE: FOLDER may not include HEADER (calls run app -> render -> models -> platform, app -> sim -> platform)
 # and exits 1 when there is one, 0 when there is none, 2 when the tree cannot
@@ -16,7 +16,7 @@
 # `<GL/gl.h>`) do not.
 set -euo pipefail
 
-root=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+root=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
 cd "$root"
 
 # The folders whose function headers each folder may include.
@@ -34,7 +34,7 @@ declare -A extra=([models]=" render/material.h ")
 
 for folder in "${sources[@]}"; do
   if [ ! -d "$folder" ]; then
-    echo "tools/layers.sh: $root/$folder: no such folder" >&2
+    echo "tools/scripts/layers.sh: $root/$folder: no such folder" >&2
     exit 2
   fi
 done
@@ -47,7 +47,7 @@ mapfile -t files < <(find "${sources[@]}" -type f \( -name '*.cpp' -o -name '*.h
 status=0
 includes=$(grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "${files[@]}") || status=$?
 if [ "$status" -gt 1 ]; then
-  echo "tools/layers.sh: the sources under $root could not be read" >&2
+  echo "tools/scripts/layers.sh: the sources under $root could not be read" >&2
   exit 2
 fi
 

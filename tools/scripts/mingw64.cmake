@@ -1,6 +1,6 @@
 # Cross-building for 64-bit Windows with Debian's mingw-w64 (POSIX threads).
 # Used for SDL2, libpng and SKAVO alike (tools/windows.sh):
-#   cmake -DCMAKE_TOOLCHAIN_FILE=tools/windows/mingw64.cmake ...
+#   cmake -DCMAKE_TOOLCHAIN_FILE=tools/scripts/mingw64.cmake ...
 # SKAVO_WINDOWS_PREFIX is where the cross-built libraries are installed;
 # it defaults to build-windows/deps/prefix in this source tree.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -5,7 +5,7 @@
 // enough that a missing or misplaced pass shows. A failing frame's new
 // picture and a picture of the differences are left in the build folder
 // and named in the message. After an intended change of the pictures,
-// `bash tools/golden.sh` draws them anew.
+// `bash tools/scripts/golden.sh` draws them anew.
 #include <gtest/gtest.h>
 
 #include <cstdio>

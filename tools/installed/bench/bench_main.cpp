@@ -136,7 +136,7 @@ void presentFrames(void (*drawFrame)(), int frames)
 }
 
 // The timed frames of a scene, up to the last one finished. Its own function,
-// never inlined, so a profiler can collect exactly these (tools/bench/profile.sh).
+// never inlined, so a profiler can collect exactly these (tools/installed/bench/profile.sh).
 __attribute__((noinline)) double measuredFrames(void (*drawFrame)(), int frames)
 {
     Clock::time_point start = Clock::now();
@@ -233,7 +233,7 @@ bool pretendToScale()
         }
     }
     std::fprintf(stderr, "skavo-bench: --scaled needs a display that lists an %ux%u mode, as Xwayland's do: add one "
-                         "with xrandr --newmode and --addmode (tools/bench/present_cost.sh shows how)\n",
+                         "with xrandr --newmode and --addmode (tools/installed/bench/present_cost.sh shows how)\n",
                  displaySettings.width, displaySettings.height);
     return false;
 }

@@ -8,15 +8,15 @@
 # the CPU time per frame of each, from two runs of different lengths, so
 # start-up and the other machine load cancel as far as they can.
 #
-#   tools/bench/present_cost.sh [BUILD_DIR]
+#   tools/installed/bench/present_cost.sh [BUILD_DIR]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
+root=$(cd "$(dirname "$0")/../../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 bench=$build/tools/bench/skavo-bench
 work=$(mktemp -d)
 server=""
 trap '[ -n "$server" ] && kill "$server" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-source "$root/tools/xvfb.bash"
+source "$root/tools/scripts/xvfb.bash"
 
 # cpu_ms FRAMES ARGS...: the CPU time of one skavo-bench run of the start
 # scene (with the empty scene before it), in milliseconds; its figures go

@@ -3,7 +3,7 @@
 # frames go: our code against the GL driver and the libraries, counted by
 # callgrind (instruction counts do not depend on what else runs).
 #
-#   tools/bench/profile.sh BUILD_DIR OUT_DIR [startup] [SCENE...]
+#   tools/installed/bench/profile.sh BUILD_DIR OUT_DIR [startup] [SCENE...]
 #
 # Needs valgrind and a DISPLAY. llvmpipe rasterises on worker threads, whose
 # work callgrind would not collect while only the bench's measuring function
