@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# Makes a video of a recorded flight: writes OUT.webm or OUT.mp4.
+#
 # tools/video.sh [skavo-render options] RECORDING OUT.webm|OUT.mp4
 #
 # Turns a recording (or any timeline) into a video that plays at the

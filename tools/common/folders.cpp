@@ -1,3 +1,5 @@
+// The folder check of folders.h: whether a path given for a folder names
+// one. Writes nothing.
 #include "tools/common/folders.h"
 
 #include <sys/stat.h>

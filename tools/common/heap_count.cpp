@@ -1,3 +1,5 @@
+// The heap counter of heap_count.h; writes only its own counters.
+//
 // The malloc family is counted through the link's wraps. operator new is
 // global, so the GL driver's C++ allocations (llvmpipe compiling a shader
 // variant, say) would land here too: only calls made from code inside this

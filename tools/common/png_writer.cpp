@@ -1,3 +1,5 @@
+// The one PNG writer: encodes a picture with libpng into a temporary file
+// beside the target and renames it over the target once whole.
 #include "tools/common/png_writer.h"
 
 #include <png.h>

@@ -1,3 +1,5 @@
+// Reads a flight recording (recording.h) into its steps, checking every
+// line and the closing checksum; writes nothing but the Recording it fills.
 #include "tools/common/recording.h"
 #include "tools/common/timeline.h"
 

@@ -1,3 +1,5 @@
+// A timeline flown through the program's own shell on the scripted
+// platform: its events posted as window messages at their frames.
 #include "tools/common/replay.h"
 
 #include "app/display.h"

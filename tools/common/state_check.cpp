@@ -1,3 +1,5 @@
+// The recorded state check: a hash of the simulation's records, the camera
+// and the held inputs, and their description; reads them, writes none.
 #include "tools/common/state_check.h"
 
 #include <cinttypes>

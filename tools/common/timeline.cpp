@@ -1,3 +1,5 @@
+// Reads a flight recorder timeline (timeline.h): its settings and input
+// events, every line checked; writes nothing but the Timeline it fills.
 #include "tools/common/timeline.h"
 
 #include <cerrno>

@@ -1,3 +1,5 @@
+// The tools' command-line conventions of usage.h: --help, usage errors, the
+// end of the options, whole and decimal numbers. Writes the usage to the console.
 #include "tools/common/usage.h"
 
 #include <cmath>

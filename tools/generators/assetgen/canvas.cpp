@@ -1,3 +1,5 @@
+// The asset generator's canvas: making one, the noise and easing helpers
+// its painters share, and writing it as a PNG texture into the data folder.
 #include "canvas.h"
 
 #include <png.h>

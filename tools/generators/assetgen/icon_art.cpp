@@ -1,3 +1,5 @@
+// Paints the desktop icons (icon_art.h) from the logo and writes them as
+// ICON_DIR/skavo-SIZE.png.
 #include "icon_art.h"
 
 #include "painters.h"

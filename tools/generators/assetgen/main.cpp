@@ -1,3 +1,6 @@
+// The asset generator the build runs: paints the program's 69 textures into
+// the data folder, the contact sheet and the desktop icons.
+//
 // skavo-assetgen DATA_DIR FONT_FILE [SHEET.png]
 // skavo-assetgen --icons ICON_DIR FONT_FILE SIZE…  (see icon_art.h)
 //

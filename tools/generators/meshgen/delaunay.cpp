@@ -1,3 +1,5 @@
+// The terrain's Delaunay triangulation (delaunay.h), with exact integer
+// predicates. Writes nothing but the Triangulation it builds.
 #include "delaunay.h"
 
 #include <algorithm>

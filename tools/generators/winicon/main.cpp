@@ -1,3 +1,6 @@
+// The Windows icon packer the build runs: writes ICO_FILE, the icon the
+// Windows program's resources carry, from the desktop icons.
+//
 // skavo-winicon ICO_FILE PNG_FILE...
 //
 // Packs square PNG images (16 to 256 pixels, such as the desktop icons

@@ -1,3 +1,5 @@
+// The benchmark's fixed scenes (bench_scenes.h). Each writes the shared
+// records it draws from: craft, flight, controls, camera, the particle pools.
 #include "bench_scenes.h"
 
 #include <GL/gl.h>

@@ -1,3 +1,5 @@
+// The benchmark's own Xvfb when there is no display: started on a free
+// display number, which it sets as DISPLAY, and stopped when the benchmark exits.
 #include "own_display.h"
 
 #include <fcntl.h>

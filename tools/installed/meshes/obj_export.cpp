@@ -1,3 +1,5 @@
+// Writes one built-in mesh as DIR/NAME.obj and DIR/NAME.mtl (obj_export.h),
+// with its texture named as the program loads it.
 #include "obj_export.h"
 
 #include "render/resources.h"

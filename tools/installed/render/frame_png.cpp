@@ -1,3 +1,5 @@
+// Writes a frame read back from GL as an 8-bit RGB PNG, rows flipped to top
+// first, through the tools' one PNG writer.
 #include "frame_png.h"
 
 #include "tools/common/png_writer.h"

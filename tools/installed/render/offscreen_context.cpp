@@ -1,3 +1,5 @@
+// skavo-render's GL context with no display: EGL on Mesa's surfaceless
+// platform, a pbuffer of the window's size made current. Writes nothing.
 #include "offscreen_context.h"
 
 #include <EGL/egl.h>

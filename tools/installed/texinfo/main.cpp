@@ -1,3 +1,6 @@
+// What the program's texture loader makes of PNG files, one line each on
+// standard output; writes no file.
+//
 // skavo-texinfo [--solid|--alpha] [--gamma G] FILE…
 //
 // Loads each file through the program's texture loader on a real GL
