@@ -22,6 +22,18 @@ copy_tree() {
 }
 
 failed=0
+# fails_with WHAT EXPECTED: the check on the copy must fail and print EXPECTED.
+fails_with() {
+  local out
+  if out=$(bash "$check" "$work/tree" 2>&1); then
+    echo "FAIL: $1 passed the check"; failed=1
+  elif ! grep -qF "$2" <<<"$out"; then
+    echo "FAIL: $1: expected \"$2\", got:"; echo "$out"; failed=1
+  else
+    echo "ok: $1: $2"
+  fi
+}
+
 # file | include put after its first include | a call through it | what the check must print
 while IFS='|' read -r file include call expected; do
   copy_tree
@@ -29,14 +41,7 @@ while IFS='|' read -r file include call expected; do
   line=$(grep -n -m1 '^#include' "$target" | cut -d: -f1)
   sed -i "${line}a $include" "$target"
   printf '\nvoid layeringProbe() { %s; }\n' "$call" >>"$target"
-  expected=${expected//@/$((line + 1))}
-  if out=$(bash "$check" "$work/tree" 2>&1); then
-    echo "FAIL: $file with $include passed the check"; failed=1
-  elif ! grep -qF "$expected" <<<"$out"; then
-    echo "FAIL: $file with $include: expected \"$expected\", got:"; echo "$out"; failed=1
-  else
-    echo "ok: $expected"
-  fi
+  fails_with "$file with $include" "${expected//@/$((line + 1))}"
 done <<'CASES'
 sim/craft.cpp|#include "app/shell.h"|startScene()|sim/craft.cpp:@: sim may not include app/shell.h
 sim/craft.cpp|#include <app/shell.h>|startScene()|sim/craft.cpp:@: sim may not include app/shell.h
@@ -50,13 +55,6 @@ CASES
 for folder in sim platform; do
   copy_tree
   rm -rf "${work:?}/tree/$folder"
-  expected="$work/tree/$folder: no such folder"
-  if out=$(bash "$check" "$work/tree" 2>&1); then
-    echo "FAIL: a tree without $folder/ passed the check"; failed=1
-  elif ! grep -qF "$expected" <<<"$out"; then
-    echo "FAIL: a tree without $folder/: expected \"$expected\", got:"; echo "$out"; failed=1
-  else
-    echo "ok: $expected"
-  fi
+  fails_with "a tree without $folder/" "$work/tree/$folder: no such folder"
 done
 exit $failed
