@@ -15,8 +15,12 @@
 
 namespace {
 
-// Asked once, after SDL's video has started: -1 until then.
-int modesSwitchable = -1;
+// What this file keeps: whether the desktop switches modes, asked once,
+// after SDL's video has started (-1 until then), or set by a measurement.
+struct DisplayServer {
+    int modesSwitchable;
+};
+DisplayServer displayServer = {-1};
 
 // Xwayland says so: newer servers offer the XWAYLAND extension, and every
 // one names its outputs XWAYLAND0, XWAYLAND1 and so on, which is what SDL
@@ -43,17 +47,17 @@ bool xServerIsXwayland()
 
 bool desktopSwitchesModes()
 {
-    if (modesSwitchable < 0) {
+    if (displayServer.modesSwitchable < 0) {
         const char* driver = SDL_GetCurrentVideoDriver();
         if (!driver) return true;  // no video yet: nothing to tell
         bool windows = std::strcmp(driver, "windows") == 0;
         bool x11 = std::strcmp(driver, "x11") == 0;
-        modesSwitchable = windows || (x11 && !xServerIsXwayland()) ? 1 : 0;
+        displayServer.modesSwitchable = windows || (x11 && !xServerIsXwayland()) ? 1 : 0;
     }
-    return modesSwitchable != 0;
+    return displayServer.modesSwitchable != 0;
 }
 
 void pretendDesktopCannotSwitchModes()
 {
-    modesSwitchable = 0;
+    displayServer.modesSwitchable = 0;
 }
