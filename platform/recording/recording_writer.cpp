@@ -1,3 +1,5 @@
+// A flight recording written as it goes (recording_writer.h): each step's
+// line, compressed, to the file. Keeps its own record, writes no shared one.
 #include "platform/recording/recording_writer.h"
 
 #include "platform/platform.h"

@@ -1,8 +1,10 @@
-// Which kind of display server the window lives on. Windows and a real X
-// server (Xorg) switch modes for a full-screen window. Xwayland only pretends to,
-// for a window of exactly the pretended size at the output's origin, and the
-// compositor then sizes a full-screen window to the output anyway; a Wayland
-// compositor has no modes to switch at all. On those two the layer keeps
+// Which kind of display server the window lives on: whether it switches
+// modes. Writes no shared record.
+//
+// Windows and a real X server (Xorg) switch modes for a full-screen window.
+// Xwayland only pretends to, for a window of exactly the pretended size at
+// the output's origin, and the compositor then sizes a full-screen window
+// to the output anyway; a Wayland compositor has no modes to switch at all. On those two the layer keeps
 // the desktop's mode and scales the picture itself (sdl_presentation.cpp).
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/sdl_backend.h"

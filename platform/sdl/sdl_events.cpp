@@ -1,6 +1,7 @@
 // The message queue: SDL's events become the layer's messages, and paint
 // messages are offered whenever nothing else waits and the window can be
-// seen, no sooner than the paint clock allows (sdl_paint_clock.cpp).
+// seen, no sooner than the paint clock allows (sdl_paint_clock.cpp). Writes
+// the keyboard's holds into the key holders' table (key_holders.h).
 #include "platform/key_holders.h"
 #include "platform/message_params.h"
 #include "platform/sdl/sdl_backend.h"

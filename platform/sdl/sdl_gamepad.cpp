@@ -1,6 +1,7 @@
 // Game pads, through SDL's game-controller mappings: each control becomes
 // the key message of the key it stands for, and the right stick moves the
-// cursor as a mouse would. The keyboard and every pad hold keys in one
+// cursor as a mouse would. Writes the pads' holds into the key holders'
+// table (key_holders.h): the keyboard and every pad hold keys in that one
 // record, so a key goes down when its first holder takes it and comes up
 // only when its last holder lets go.
 #include "platform/key_holders.h"

@@ -1,5 +1,6 @@
 // Pixel formats, the device context and the OpenGL context: the native
-// window is made here, once its GL attributes are known.
+// window is made here, once its GL attributes are known. Writes the window
+// record's native window and format (theWindow, sdl_backend.h).
 #include "platform/sdl/sdl_backend.h"
 
 struct PlatformRenderContext {

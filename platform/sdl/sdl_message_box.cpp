@@ -1,4 +1,5 @@
-// Error message boxes.
+// Error message boxes, and the termination signals that come while one is
+// up. Writes no shared record.
 //
 // On X11 and Wayland SDL shows a box from a process of its own (its X11
 // box, or zenity) and waits for that process on the calling thread,

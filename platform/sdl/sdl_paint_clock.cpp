@@ -1,5 +1,6 @@
 // Time: how far apart paints begin, and the millisecond clock, which counts
-// only the time the player sees (platform/seen_clock.h).
+// only the time the player sees (platform/seen_clock.h). Writes no shared
+// record.
 #include <time.h>
 
 #if !defined(_WIN32)

@@ -1,3 +1,6 @@
+// The picture into the window whatever the window's size: scaled into it,
+// black bars beside, when it is not the program's. Writes no shared record.
+//
 // The program draws for a screen of its own size (800 x 600). When the
 // window's drawing area is another size (full screen where the desktop
 // cannot switch modes, or a window the desktop sized otherwise), the

@@ -1,5 +1,5 @@
 // The one window: SDL's video start, the window class, the window record and
-// its native SDL window.
+// its native SDL window. Writes theWindow (sdl_backend.h).
 //
 // X11 fixes a window's GL visual when the native window is made, so the
 // native SDL window is made when the pixel format is chosen (see

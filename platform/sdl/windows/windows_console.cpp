@@ -1,3 +1,5 @@
+// On Windows, the console of the process that started the program, for what
+// it writes there (sdl_platform.h); nothing elsewhere. Writes no shared record.
 #include "platform/sdl/sdl_platform.h"
 
 #if defined(_WIN32)
