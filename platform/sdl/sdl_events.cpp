@@ -50,7 +50,8 @@ Events events;
 
 PlatformMessage& queueTail()
 {
-    return events.queue.messages[(events.queue.head + events.queue.count - 1) % queueCapacity];
+    Queue& queue = events.queue;
+    return queue.messages[(queue.head + queue.count - 1) % queueCapacity];
 }
 
 bool mergesIntoTail(uint32_t message)
@@ -233,7 +234,8 @@ constexpr int idleWaitMs = 100;
 
 bool onScreen()
 {
-    return theWindow.alive && theWindow.shown && !nativeWindowLost() && !events.visibility.minimized && !events.visibility.unmapped;
+    const Visibility& visibility = events.visibility;
+    return theWindow.alive && theWindow.shown && !nativeWindowLost() && !visibility.minimized && !visibility.unmapped;
 }
 
 // The player is with SKAVO while its shown window is on the screen and has
@@ -288,16 +290,17 @@ int platformPeekMessage()
 // is taken at once.
 int platformGetMessage(PlatformMessage* message)
 {
+    Queue& queue = events.queue;
     for (;;) {
-        if (events.queue.count == 0) pumpEvents();
-        if (events.queue.count > 0) {
-            *message = events.queue.messages[events.queue.head];
-            events.queue.head = (events.queue.head + 1) % queueCapacity;
-            --events.queue.count;
+        if (queue.count == 0) pumpEvents();
+        if (queue.count > 0) {
+            *message = queue.messages[queue.head];
+            queue.head = (queue.head + 1) % queueCapacity;
+            --queue.count;
             return 1;
         }
-        if (events.queue.quitPosted) {
-            events.queue.quitPosted = 0;
+        if (queue.quitPosted) {
+            queue.quitPosted = 0;
             *message = {nullptr, msgQuit, 0, 0};
             return 0;
         }
