@@ -1,3 +1,5 @@
+// The one table of who holds each key down, which the keyboard and the pads
+// share (key_holders.h). Writes that table, and nothing else.
 #include "platform/key_holders.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// The character message a key-down makes, the same in every backend
+// (message_params.h). Writes no shared record.
 #include "platform/message_params.h"
 
 bool characterMessage(const PlatformMessage& message, bool shifted, PlatformMessage* character)

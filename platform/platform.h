@@ -6,6 +6,27 @@
 // (controlled through platform/scripted/scripted_platform.h). What they
 // share is backend-neutral, here in platform/. Nothing above this layer
 // includes an SDL header.
+//
+// What a backend provides (a new one starts from this list):
+// - Every function declared here, doing what its comment says.
+// - These may do nothing beyond their answer, as nothing the program does
+//   depends on more: platformInstance (any handle; nothing reads it),
+//   platformSetFocus, platformTranslateMessage (nothing reads msgChar),
+//   platformDefWindowProc (0), platformReleaseDC (1) and platformShowCursor
+//   (the count; the pointer then shows as the backend shows it).
+// - Display modes: a backend that cannot switch them lists at least the
+//   program's 800 x 600 at 16 bits and answers the test and the change with
+//   dispChangeSuccessful, changing nothing.
+// - Of the requests' fields, a backend reads those marked "read" below.
+//   Those marked "kept" are filled in as the described interface has them
+//   (the start-up tests check them on the scripted backend) and read by no
+//   backend.
+//
+// The recording layer (platform/recording/renamed_backend.h) wraps the
+// calls whose answers a recording keeps: platformGetMessage,
+// platformMilliseconds, platformGetCursorPos, and platformCreateWindow and
+// platformUpdateWindow for the messages they deliver. A backend hands the
+// window procedure messages only from those, from dispatch and from send.
 #pragma once
 
 #include <cstdint>
@@ -87,26 +108,27 @@ enum : int { cursorArrow = 32512 };
 enum : int { colorWindow = 5 };
 
 struct WindowClassDesc {
-    uint32_t style;
-    WindowProc windowProc;
-    int classExtra;
-    int windowExtra;
-    InstanceHandle instance;
-    const char* iconName;    // resource name: skavo.exe's icon has it (SDL shows an .exe's first
-                             // icon); elsewhere the program has none and the default shows
-    int cursor;              // cursorArrow
-    int background;          // colorWindow + 1
-    const char* menuName;    // no such menu exists, so the window has none
-    const char* className;
+    uint32_t style;          // kept
+    WindowProc windowProc;   // read: every message goes to it
+    int classExtra;          // kept
+    int windowExtra;         // kept
+    InstanceHandle instance; // kept
+    const char* iconName;    // kept: skavo.exe's icon resource has this name (SDL shows an
+                             // .exe's first icon); elsewhere the program has none
+    int cursor;              // kept: cursorArrow
+    int background;          // kept: colorWindow + 1
+    const char* menuName;    // kept: no such menu exists, so the window has none
+    const char* className;   // read: the window names it
 };
 
 struct WindowDesc {
-    uint32_t extendedStyle;
-    const char* className;
-    const char* windowName;
-    uint32_t style;
-    int x, y;
-    int width, height;  // outer size, frame and caption included
+    uint32_t extendedStyle;   // kept
+    const char* className;    // read: the registered class's
+    const char* windowName;   // read: the title
+    uint32_t style;           // read: wsPopup and wsMaximize (full screen); otherwise a window
+    int x, y;                 // read
+    int width, height;        // read: the outer size as described; the SDL backend makes
+                              // the drawing area this size, the desktop's frame outside it
 };
 
 // Display-mode record; `fields` says which members a change request asks for.
@@ -117,11 +139,11 @@ enum : uint32_t {
     dmDisplayFrequency = 0x00400000u,
 };
 struct DisplayMode {
-    uint32_t fields;
-    uint32_t bitsPerPixel;
-    uint32_t width;
-    uint32_t height;
-    uint32_t frequency;
+    uint32_t fields;        // read in a change request
+    uint32_t bitsPerPixel;  // read in a change request, when fields asks for it
+    uint32_t width;         // likewise
+    uint32_t height;        // likewise
+    uint32_t frequency;     // listed; kept in a change request
 };
 
 // Flags and results of a display-mode change.
@@ -133,24 +155,26 @@ enum : int32_t {
     dispChangeBadMode = -2,
 };
 
-// Pixel-format request, field for field as the shell asks for it.
+// Pixel-format request, field for field as the shell asks for it. The
+// backend offers the nearest format it has: it may give fewer bits.
 enum : uint32_t { pfdDoubleBuffer = 0x01, pfdDrawToWindow = 0x04, pfdSupportOpenGL = 0x20 };
 enum : uint8_t { pfdTypeRgba = 0, pfdMainPlane = 0 };
 struct PixelFormatRequest {
-    uint16_t size;
-    uint16_t version;
-    uint32_t flags;
-    uint8_t pixelType;
-    uint8_t colorBits;
-    uint8_t redBits, redShift, greenBits, greenShift, blueBits, blueShift;
-    uint8_t alphaBits, alphaShift;
-    uint8_t accumBits, accumRedBits, accumGreenBits, accumBlueBits, accumAlphaBits;
-    uint8_t depthBits;
-    uint8_t stencilBits;
-    uint8_t auxBuffers;
-    uint8_t layerType;
-    uint8_t reserved;
-    uint32_t layerMask, visibleMask, damageMask;
+    uint16_t size;         // kept
+    uint16_t version;      // kept
+    uint32_t flags;        // read: pfdDoubleBuffer; the other two flags are kept
+    uint8_t pixelType;     // kept (always RGBA)
+    uint8_t colorBits;     // read
+    uint8_t redBits, redShift, greenBits, greenShift, blueBits, blueShift;  // kept
+    uint8_t alphaBits;     // read
+    uint8_t alphaShift;    // kept
+    uint8_t accumBits, accumRedBits, accumGreenBits, accumBlueBits, accumAlphaBits;  // kept
+    uint8_t depthBits;     // read
+    uint8_t stencilBits;   // read
+    uint8_t auxBuffers;    // kept
+    uint8_t layerType;     // kept
+    uint8_t reserved;      // kept
+    uint32_t layerMask, visibleMask, damageMask;  // kept
 };
 
 struct PlatformMessage {

@@ -1,3 +1,5 @@
+// The count of the time the player sees (seen_clock.h), kept in the record
+// its caller hands in. Writes no shared record.
 #include "platform/seen_clock.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The platform functions whose answers a recording keeps: each calls the
 // SDL backend's own (renamed by renamed_backend.h) and writes down what it
 // hands the program. Every other platform function is the backend's, as is.
+// Writes no shared record.
 #include "platform/platform.h"
 #include "platform/recording/recording_writer.h"
 

@@ -1,4 +1,9 @@
+// A flight recording written as it goes (recording_writer.h): each step's
+// line, compressed, to the file. Keeps its own record, writes no shared one.
 #include "platform/recording/recording_writer.h"
+
+#include "platform/platform.h"
+#include "platform/recording/recording_step.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -16,8 +21,6 @@ namespace {
 constexpr int readingCapacity = 4096;
 constexpr int cursorCapacity = 256;
 constexpr size_t lineCapacity = 64 * 1024;
-
-enum class StepKind { startup, create, update, message };
 
 struct Step {
     StepKind kind;
@@ -119,7 +122,7 @@ void LineText::add(const char* format, ...)
 void writeStep()
 {
     const Step& step = writer.step;
-    const bool paint = step.kind == StepKind::message && step.message == 0x000F;
+    const bool paint = step.kind == StepKind::message && step.message == msgPaint;
     // A start-up stretch that read nothing says nothing.
     if (step.kind == StepKind::startup && step.readingCount == 0 && step.cursorCount == 0) return;
     const uint32_t ms = step.readingCount > 0 ? step.readings[0] : writer.lastMs;
@@ -132,7 +135,7 @@ void writeStep()
     case StepKind::message:
         if (paint)
             text.add(" paint");
-        else if (step.message == 0x0012)
+        else if (step.message == msgQuit)
             text.add(" quit");
         else
             text.add(" msg 0x%" PRIX32 " %" PRIuPTR " %" PRIdPTR, step.message, step.wParam, step.lParam);

@@ -1,5 +1,6 @@
 // The scripted backend: a platform with no OS behind it, driven and observed
-// through the record `scripted` (platform/scripted/scripted_platform.h).
+// through the record `scripted` (platform/scripted/scripted_platform.h),
+// which it writes.
 #include "platform/scripted/scripted_platform.h"
 
 #include "platform/message_params.h"

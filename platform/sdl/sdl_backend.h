@@ -25,6 +25,8 @@ struct PlatformDeviceContext {
     PlatformWindow* window;
 };
 
+// Written by sdl_window.cpp (made, shown, destroyed) and sdl_gl_binding.cpp
+// (its native window and format, when the pixel format is set).
 extern PlatformWindow theWindow;
 
 // sdl_window.cpp
@@ -86,7 +88,7 @@ struct FullscreenMode {
     int height;
     int bitsPerPixel;  // of the listed mode chosen; a 16-bit stand-in is no mode of SDL's
 };
-extern FullscreenMode fullscreenMode;
+extern FullscreenMode fullscreenMode;  // written by sdl_display_modes.cpp only
 bool realModeChange();  // a full-screen mode is in force and the desktop really switches to it
 bool applyFullscreen(SDL_Window* native);  // puts the native window full screen, in the mode in force
 void switchFullscreenOrWindow();

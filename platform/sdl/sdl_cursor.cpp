@@ -1,8 +1,10 @@
 // The cursor, in the program's screen pixels: a position of our own, fed by
-// relative pointer motion. The desktop's pointer cannot serve: Wayland
-// compositors refuse to warp it, and Xwayland's starts wherever the
-// compositor's was, so a position read from it would turn the camera by
-// the distance from there, not by the motion.
+// relative pointer motion. Writes no shared record.
+//
+// The desktop's pointer cannot serve: Wayland compositors refuse to warp
+// it, and Xwayland's starts wherever the compositor's was, so a position
+// read from it would turn the camera by the distance from there, not by the
+// motion.
 //
 // While the window has the focus the pointer is held (SDL's relative mode:
 // XInput2 raw motion on X, the relative-pointer protocol on Wayland), which

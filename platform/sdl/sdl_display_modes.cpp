@@ -1,5 +1,7 @@
 // Display modes: the list the program chooses from, and the full-screen
-// change, which SDL makes when the native window goes full-screen.
+// change, which SDL makes when the native window goes full-screen. Writes
+// fullscreenMode (sdl_backend.h).
+//
 // Enumeration, test, change and restore answer alike on every desktop; only
 // where the desktop can switch modes (sdl_display_server.cpp) is a real
 // change asked of it.

@@ -1,6 +1,7 @@
 // The message queue: SDL's events become the layer's messages, and paint
 // messages are offered whenever nothing else waits and the window can be
-// seen, no sooner than the paint clock allows (sdl_paint_clock.cpp).
+// seen, no sooner than the paint clock allows (sdl_paint_clock.cpp). Writes
+// the keyboard's holds into the key holders' table (key_holders.h).
 #include "platform/key_holders.h"
 #include "platform/message_params.h"
 #include "platform/sdl/sdl_backend.h"
@@ -15,23 +16,47 @@ namespace {
 // close is ever lost. Mouse motion that follows a waiting move merges into
 // it (mouse look reads the cursor itself, so only the latest move counts),
 // which is how a flood of motion makes room rather than fills the queue.
+constexpr int queueCapacity = 256;
 struct Queue {
-    PlatformMessage messages[256];
+    PlatformMessage messages[queueCapacity];
     int head;
     int count;
     int quitPosted;
 };
-Queue queue;
-constexpr int queueCapacity = sizeof queue.messages / sizeof queue.messages[0];
+
+// What the desktop tells of the window: whether it has the keyboard focus,
+// is minimised or unmapped. Every reader of these facts asks here. A new
+// window counts as away only once the focus was given and taken again: a
+// Wayland compositor shows (and then focuses) a window only once it has
+// drawn, and a bare X server may never give it the focus at all.
+enum class Focus { notYetGiven, held, lost };
+struct Visibility {
+    Focus focus;
+    int minimized;
+    int unmapped;
+    int exposePaintOwed;  // uncovered while away: one paint shows the last picture again
+};
+
+// What this file keeps: the queue, whether each key's current press is a
+// system key (Alt, F10 and any key pressed while Alt is held: its repeats
+// and its release follow the press, so a key pressed alone and released
+// while Alt is down still comes up), and the window's visibility.
+struct Events {
+    Queue queue;
+    uint8_t systemPress[256];
+    Visibility visibility;
+};
+Events events;
 
 PlatformMessage& queueTail()
 {
+    Queue& queue = events.queue;
     return queue.messages[(queue.head + queue.count - 1) % queueCapacity];
 }
 
 bool mergesIntoTail(uint32_t message)
 {
-    return message == msgMouseMove && queue.count > 0 && queueTail().message == msgMouseMove;
+    return message == msgMouseMove && events.queue.count > 0 && queueTail().message == msgMouseMove;
 }
 
 }  // namespace
@@ -50,14 +75,14 @@ void post(uint32_t message, uintptr_t wParam, intptr_t lParam)
         queueTail() = entry;
         return;
     }
-    if (queue.count == queueCapacity) return;
-    ++queue.count;
+    if (events.queue.count == queueCapacity) return;
+    ++events.queue.count;
     queueTail() = entry;
 }
 
 bool queueHasRoomFor(int messages)
 {
-    return queue.count + messages <= queueCapacity;
+    return events.queue.count + messages <= queueCapacity;
 }
 
 namespace {
@@ -91,25 +116,20 @@ uint32_t virtualKey(SDL_Keycode key)
     }
 }
 
-// Whether each key's current press is a system key: Alt, F10 and any key
-// pressed while Alt is held. Its repeats and its release follow the press,
-// so a key pressed alone and released while Alt is down still comes up.
-uint8_t systemPress[256];
-
 void postKey(const SDL_KeyboardEvent& event)
 {
     uint32_t key = virtualKey(event.keysym.sym);
     if (key == 0) return;
     bool down = event.type == SDL_KEYDOWN;
     if (down && !event.repeat) {
-        systemPress[key] = key == vkMenu || key == vkF10 || (event.keysym.mod & KMOD_ALT) != 0;
+        events.systemPress[key] = key == vkMenu || key == vkF10 || (event.keysym.mod & KMOD_ALT) != 0;
         // Alt+Enter is the layer's own: full screen or a window.
         if (key == vkReturn && (event.keysym.mod & KMOD_ALT)) {
             switchFullscreenOrWindow();
             return;
         }
     }
-    bool system = systemPress[key] != 0;
+    bool system = events.systemPress[key] != 0;
     uint32_t message = system ? (down ? msgSysKeyDown : msgSysKeyUp) : (down ? msgKeyDown : msgKeyUp);
     bool wasDown = event.repeat;
     if (!system) {
@@ -134,24 +154,10 @@ void postButton(const SDL_MouseButtonEvent& event)
     post(message, 0, pointParam(event.x, event.y));
 }
 
-// What the desktop tells of the window: whether it has the keyboard focus,
-// is minimised or unmapped. Every reader of these facts asks here. A new
-// window counts as away only once the focus was given and taken again: a
-// Wayland compositor shows (and then focuses) a window only once it has
-// drawn, and a bare X server may never give it the focus at all.
-enum class Focus { notYetGiven, held, lost };
-struct Visibility {
-    Focus focus;
-    int minimized;
-    int unmapped;
-    int exposePaintOwed;  // uncovered while away: one paint shows the last picture again
-};
-Visibility visibility;
-
 void noteFocus(bool focused)
 {
     bool held = windowHasFocus();
-    visibility.focus = focused ? Focus::held : Focus::lost;
+    events.visibility.focus = focused ? Focus::held : Focus::lost;
     if (held != focused) cursorHoldPointer(focused);
 }
 
@@ -163,14 +169,14 @@ void noteWindowEvent(const SDL_WindowEvent& event)
         post(msgSize, 0, pointParam(event.data1, event.data2));
         break;
     case SDL_WINDOWEVENT_CLOSE: post(msgClose, 0, 0); break;
-    case SDL_WINDOWEVENT_MINIMIZED: visibility.minimized = 1; break;
+    case SDL_WINDOWEVENT_MINIMIZED: events.visibility.minimized = 1; break;
     case SDL_WINDOWEVENT_MAXIMIZED:
-    case SDL_WINDOWEVENT_RESTORED: visibility.minimized = 0; break;
-    case SDL_WINDOWEVENT_HIDDEN: visibility.unmapped = 1; break;
-    case SDL_WINDOWEVENT_SHOWN: visibility.unmapped = 0; break;
+    case SDL_WINDOWEVENT_RESTORED: events.visibility.minimized = 0; break;
+    case SDL_WINDOWEVENT_HIDDEN: events.visibility.unmapped = 1; break;
+    case SDL_WINDOWEVENT_SHOWN: events.visibility.unmapped = 0; break;
     case SDL_WINDOWEVENT_EXPOSED:
         presentationExposed();
-        visibility.exposePaintOwed = 1;
+        events.visibility.exposePaintOwed = 1;
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: noteFocus(true); break;
     case SDL_WINDOWEVENT_FOCUS_LOST: noteFocus(false); break;
@@ -200,7 +206,7 @@ void translateEvent(const SDL_Event& event)
 bool roomFor(const SDL_Event& event)
 {
     if (isGamepadEvent(event.type)) return queueHasRoomFor(gamepadEventMessages);
-    return queue.count < queueCapacity || (event.type == SDL_MOUSEMOTION && mergesIntoTail(msgMouseMove));
+    return events.queue.count < queueCapacity || (event.type == SDL_MOUSEMOTION && mergesIntoTail(msgMouseMove));
 }
 
 void tellClockWhetherSeen();
@@ -228,6 +234,7 @@ constexpr int idleWaitMs = 100;
 
 bool onScreen()
 {
+    const Visibility& visibility = events.visibility;
     return theWindow.alive && theWindow.shown && !nativeWindowLost() && !visibility.minimized && !visibility.unmapped;
 }
 
@@ -246,7 +253,7 @@ bool playerAway()
 // standing clock makes the last picture again.
 bool paintOffered()
 {
-    return onScreen() && (!focusTakenAway() || visibility.exposePaintOwed);
+    return onScreen() && (!focusTakenAway() || events.visibility.exposePaintOwed);
 }
 
 // The millisecond clock stands while a shown window is away
@@ -258,7 +265,7 @@ void tellClockWhetherSeen()
 
 bool messageWaiting()
 {
-    return queue.count > 0 || queue.quitPosted || lossCloseOwed();
+    return events.queue.count > 0 || events.queue.quitPosted || lossCloseOwed();
 }
 
 // Sleeps until an SDL event comes or the time is up; takes the event.
@@ -283,6 +290,7 @@ int platformPeekMessage()
 // is taken at once.
 int platformGetMessage(PlatformMessage* message)
 {
+    Queue& queue = events.queue;
     for (;;) {
         if (queue.count == 0) pumpEvents();
         if (queue.count > 0) {
@@ -308,7 +316,7 @@ int platformGetMessage(PlatformMessage* message)
         int64_t dueUs = paintDueInUs();
         if (dueUs == 0) {
             notePaintBegins();
-            visibility.exposePaintOwed = 0;
+            events.visibility.exposePaintOwed = 0;
             *message = {&theWindow, msgPaint, 0, 0};
             return 1;
         }
@@ -332,7 +340,7 @@ intptr_t platformDispatchMessage(const PlatformMessage* message)
 
 void platformPostQuitMessage(int)
 {
-    queue.quitPosted = 1;
+    events.queue.quitPosted = 1;
 }
 
 intptr_t platformDefWindowProc(WindowHandle, uint32_t, uintptr_t, intptr_t)
@@ -348,16 +356,16 @@ intptr_t platformSendMessage(WindowHandle window, uint32_t message, uintptr_t wP
 
 bool windowHasFocus()
 {
-    return visibility.focus == Focus::held;
+    return events.visibility.focus == Focus::held;
 }
 
 bool focusTakenAway()
 {
-    return visibility.focus == Focus::lost;
+    return events.visibility.focus == Focus::lost;
 }
 
 void resetVisibility()
 {
     noteFocus(false);
-    visibility = Visibility{};
+    events.visibility = Visibility{};
 }

@@ -1,6 +1,7 @@
 // Game pads, through SDL's game-controller mappings: each control becomes
 // the key message of the key it stands for, and the right stick moves the
-// cursor as a mouse would. The keyboard and every pad hold keys in one
+// cursor as a mouse would. Writes the pads' holds into the key holders'
+// table (key_holders.h): the keyboard and every pad hold keys in that one
 // record, so a key goes down when its first holder takes it and comes up
 // only when its last holder lets go.
 #include "platform/key_holders.h"
@@ -23,7 +24,6 @@ static_assert(padSlots <= padHolderSlots, "every slot is a holder of its own");
 // second. While the keyboard holds it too, the keyboard's own repeats come.
 constexpr int64_t repeatDelayUs = 660000;
 constexpr int64_t repeatIntervalUs = 40000;
-int64_t repeatDueUs[256];
 
 // The only keys a pad can hold.
 const uint32_t padKeys[] = {vkUp, vkDown, vkLeft, vkRight, vkSpace, vkB, vkX,
@@ -76,7 +76,31 @@ struct Pad {
     int16_t axes[SDL_CONTROLLER_AXIS_MAX];
     uint8_t axisPast[axisBindingCount];
 };
-Pad pads[padSlots];
+
+// Mouse look from the right sticks: the motion they owe builds up with
+// time, fractions of a pixel included, and is handed over as one move at
+// most this often (the usual mouse's 125 reports a second).
+constexpr double fullSpeed = 1000.0;      // pixels a second at full deflection
+constexpr double deadZone = 8689.0 / 32767.0;  // the usual right-stick dead zone
+constexpr int64_t moveIntervalUs = 8000;
+
+struct Look {
+    double velocityX;  // pixels a second, all pads together
+    double velocityY;
+    double owedX;
+    double owedY;
+    int64_t sinceUs;  // owed motion counted up to here
+    int64_t lastMoveUs;
+};
+
+// What this file keeps: the pads in their slots, when each key a pad holds
+// repeats next, and the sticks' mouse look.
+struct Gamepads {
+    Pad pads[padSlots];
+    int64_t repeatDueUs[256];
+    Look look;
+};
+Gamepads gamepads;
 
 // The pad in a slot took or let go of a key: the first holder's press and
 // the last holder's release are the program's.
@@ -85,7 +109,7 @@ void padHoldsKey(uint32_t key, int slot, bool held)
     KeyHold hold = holdKey(key, padHolder(slot), held);
     if (!hold.wasDown && hold.isDown) {
         post(msgKeyDown, key, pressBits);
-        repeatDueUs[key] = seenMicroseconds() + repeatDelayUs;
+        gamepads.repeatDueUs[key] = seenMicroseconds() + repeatDelayUs;
     } else if (hold.wasDown && !hold.isDown) {
         post(msgKeyUp, key, releaseBits);
     }
@@ -114,27 +138,10 @@ void updateAxisKeys(Pad& pad)
 // lets go of everything.
 void settleKeys(int slot)
 {
-    Pad& pad = pads[slot];
+    Pad& pad = gamepads.pads[slot];
     updateAxisKeys(pad);
     for (uint32_t key : padKeys) padHoldsKey(key, slot, pad.controller && padWants(pad, key));
 }
-
-// Mouse look from the right sticks: the motion they owe builds up with
-// time, fractions of a pixel included, and is handed over as one move at
-// most this often (the usual mouse's 125 reports a second).
-constexpr double fullSpeed = 1000.0;      // pixels a second at full deflection
-constexpr double deadZone = 8689.0 / 32767.0;  // the usual right-stick dead zone
-constexpr int64_t moveIntervalUs = 8000;
-
-struct Look {
-    double velocityX;  // pixels a second, all pads together
-    double velocityY;
-    double owedX;
-    double owedY;
-    int64_t sinceUs;  // owed motion counted up to here
-    int64_t lastMoveUs;
-};
-Look look;
 
 void stickVelocity(const Pad& pad, double* x, double* y)
 {
@@ -151,6 +158,7 @@ void stickVelocity(const Pad& pad, double* x, double* y)
 // over a stop of the process: a stick held meanwhile owes nothing for it.
 void countOwedMotion(int64_t nowUs)
 {
+    Look& look = gamepads.look;
     double seconds = (nowUs - look.sinceUs) / 1e6;
     look.owedX += look.velocityX * seconds;
     look.owedY += look.velocityY * seconds;
@@ -160,10 +168,11 @@ void countOwedMotion(int64_t nowUs)
 // The sticks changed: what they owe so far is counted at the old speed.
 void updateLook()
 {
+    Look& look = gamepads.look;
     countOwedMotion(seenMicroseconds());
     look.velocityX = 0;
     look.velocityY = 0;
-    for (const Pad& pad : pads) {
+    for (const Pad& pad : gamepads.pads) {
         if (pad.controller) stickVelocity(pad, &look.velocityX, &look.velocityY);
     }
     if (look.velocityX == 0 && look.velocityY == 0) {
@@ -176,6 +185,7 @@ void updateLook()
 
 void handOverMotion(int64_t nowUs)
 {
+    Look& look = gamepads.look;
     countOwedMotion(nowUs);
     if (nowUs - look.lastMoveUs < moveIntervalUs) return;
     int dx = static_cast<int>(look.owedX);
@@ -190,7 +200,7 @@ void handOverMotion(int64_t nowUs)
 int slotOf(SDL_JoystickID id)
 {
     for (int slot = 0; slot < padSlots; ++slot) {
-        if (pads[slot].controller && pads[slot].id == id) return slot;
+        if (gamepads.pads[slot].controller && gamepads.pads[slot].id == id) return slot;
     }
     return -1;
 }
@@ -199,11 +209,11 @@ void takePad(int deviceIndex)
 {
     if (slotOf(SDL_JoystickGetDeviceInstanceID(deviceIndex)) >= 0) return;
     int slot = 0;
-    while (slot < padSlots && pads[slot].controller) ++slot;
+    while (slot < padSlots && gamepads.pads[slot].controller) ++slot;
     if (slot == padSlots) return;
     SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
     if (!controller) return;
-    Pad& pad = pads[slot];
+    Pad& pad = gamepads.pads[slot];
     pad = Pad{};
     pad.controller = controller;
     pad.id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
@@ -223,8 +233,8 @@ void dropPad(SDL_JoystickID id)
 {
     int slot = slotOf(id);
     if (slot < 0) return;
-    SDL_GameControllerClose(pads[slot].controller);
-    pads[slot] = Pad{};
+    SDL_GameControllerClose(gamepads.pads[slot].controller);
+    gamepads.pads[slot] = Pad{};
     settleKeys(slot);
     updateLook();
 }
@@ -251,7 +261,7 @@ void noteGamepadEvent(const SDL_Event& event)
     }
     int slot = slotOf(event.type == SDL_CONTROLLERAXISMOTION ? event.caxis.which : event.cbutton.which);
     if (slot < 0) return;
-    Pad& pad = pads[slot];
+    Pad& pad = gamepads.pads[slot];
     if (event.type == SDL_CONTROLLERAXISMOTION && event.caxis.axis < SDL_CONTROLLER_AXIS_MAX) {
         pad.axes[event.caxis.axis] = event.caxis.value;
         if (event.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX || event.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY) {
@@ -270,7 +280,7 @@ void gamepadsTick()
     // Like the keyboard's, a pad's repeats and motion go only to a window
     // that has the focus: the desktop's pointer is not moved meanwhile.
     if (!windowHasFocus()) {
-        look.sinceUs = nowUs;
+        gamepads.look.sinceUs = nowUs;
         return;
     }
     // With too little room in the queue they wait for a later look: the
@@ -280,13 +290,14 @@ void gamepadsTick()
     handOverMotion(nowUs);
     for (uint32_t key : padKeys) {
         uint32_t holders = keyHolders(key);
-        if (holders == 0 || nowUs < repeatDueUs[key]) continue;
+        int64_t& dueUs = gamepads.repeatDueUs[key];
+        if (holders == 0 || nowUs < dueUs) continue;
         if (holders & keyboardHolder) {
-            repeatDueUs[key] = nowUs + repeatIntervalUs;
+            dueUs = nowUs + repeatIntervalUs;
             continue;
         }
         post(msgKeyDown, key, repeatBits);
-        repeatDueUs[key] += repeatIntervalUs;
-        if (repeatDueUs[key] <= nowUs) repeatDueUs[key] = nowUs + repeatIntervalUs;  // a slow frame skips repeats
+        dueUs += repeatIntervalUs;
+        if (dueUs <= nowUs) dueUs = nowUs + repeatIntervalUs;  // a slow frame skips repeats
     }
 }

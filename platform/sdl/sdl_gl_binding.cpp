@@ -1,5 +1,6 @@
 // Pixel formats, the device context and the OpenGL context: the native
-// window is made here, once its GL attributes are known.
+// window is made here, once its GL attributes are known. Writes the window
+// record's native window and format (theWindow, sdl_backend.h).
 #include "platform/sdl/sdl_backend.h"
 
 struct PlatformRenderContext {
@@ -8,8 +9,13 @@ struct PlatformRenderContext {
 
 namespace {
 
-PlatformDeviceContext theDeviceContext = {&theWindow};
-PlatformRenderContext theRenderContext;
+// What this file keeps: the window's one device context and the one
+// rendering context, whose GL context is null while none is made.
+struct GlBinding {
+    PlatformDeviceContext deviceContext;
+    PlatformRenderContext renderContext;
+};
+GlBinding glBinding = {{&theWindow}, {}};
 
 // SDL's sizes are minimums. "Nearest" tries the request, then drops alpha,
 // stencil and depth in that order. A colour depth of 16 leaves no room for
@@ -38,12 +44,12 @@ GlFormat formatCandidate(const PixelFormatRequest& request, int candidate)
 DeviceContext platformGetDC(WindowHandle window)
 {
     if (window != &theWindow || !theWindow.alive) return nullptr;
-    return &theDeviceContext;
+    return &glBinding.deviceContext;
 }
 
 int platformReleaseDC(WindowHandle window, DeviceContext dc)
 {
-    return window == &theWindow && dc == &theDeviceContext ? 1 : 0;
+    return window == &theWindow && dc == &glBinding.deviceContext ? 1 : 0;
 }
 
 // Makes the native window with the first candidate format that X offers and
@@ -78,13 +84,13 @@ int platformSetPixelFormat(DeviceContext dc, int format, const PixelFormatReques
 RenderContext platformCreateContext(DeviceContext dc)
 {
     SDL_Window* native = dc ? nativeOnDisplay(dc->window) : nullptr;
-    if (!native || theRenderContext.gl) return nullptr;
+    if (!native || glBinding.renderContext.gl) return nullptr;
     SDL_GLContext gl = SDL_GL_CreateContext(native);
     if (!gl) return nullptr;
     // SDL makes a new context current; making current is a step of its own.
     SDL_GL_MakeCurrent(native, nullptr);
-    theRenderContext.gl = gl;
-    return &theRenderContext;
+    glBinding.renderContext.gl = gl;
+    return &glBinding.renderContext;
 }
 
 int platformMakeCurrent(DeviceContext dc, RenderContext rc)
@@ -104,7 +110,7 @@ int platformMakeCurrent(DeviceContext dc, RenderContext rc)
 
 int platformDeleteContext(RenderContext rc)
 {
-    if (rc != &theRenderContext || !rc->gl) return 0;
+    if (rc != &glBinding.renderContext || !rc->gl) return 0;
     presentationEnd();
     SDL_GL_DeleteContext(rc->gl);
     rc->gl = nullptr;

@@ -1,4 +1,5 @@
-// Error message boxes.
+// Error message boxes, and the termination signals that come while one is
+// up. Writes no shared record.
 //
 // On X11 and Wayland SDL shows a box from a process of its own (its X11
 // box, or zenity) and waits for that process on the calling thread,
@@ -86,9 +87,9 @@ struct SharedRecord {
     std::atomic<int> terminatedBy{0};  // the first termination signal that came while a box was up
 };
 
-// Read by the signal handler and by the fork handlers, in the program and
-// in the box's process: lock-free atomics, and plain fields written before
-// `up` is set.
+// What this file keeps. Read by the signal handler and by the fork
+// handlers, in the program and in the box's process: lock-free atomics, and
+// plain fields written before `up` is set.
 struct BoxWatch {
     SharedRecord* shared = nullptr;
     int handOver[2] = {-1, -1};  // the box's processes send pidfds of themselves on [1]
@@ -99,6 +100,7 @@ struct BoxWatch {
     bool onX11 = false;                     // SDL's video runs on an X server
     bool taken[signalCount] = {};           // the signal is ours while the box is up
     struct sigaction before[signalCount];   // the handlers put back after the box
+    int ready = -1;                         // the watch's set-up: -1 not tried yet, 0 failed, 1 made
 };
 BoxWatch watch;
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<pthread_t>::is_always_lock_free,
@@ -221,9 +223,8 @@ void processStarts()
 // it, and a termination waits for its dismissal.
 bool watchReady()
 {
-    static int ready = -1;
-    if (ready >= 0) return ready == 1;
-    ready = 0;
+    if (watch.ready >= 0) return watch.ready == 1;
+    watch.ready = 0;
     int probe = pidfd_open(getpid(), 0);
     if (probe < 0) return false;
     close(probe);
@@ -235,7 +236,7 @@ bool watchReady()
     }
     watch.shared = new (page) SharedRecord;
     if (pthread_atfork(processAsked, nullptr, processStarts) != 0) return false;
-    ready = 1;
+    watch.ready = 1;
     return true;
 }
 

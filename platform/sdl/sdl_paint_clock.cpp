@@ -1,5 +1,6 @@
 // Time: how far apart paints begin, and the millisecond clock, which counts
-// only the time the player sees (platform/seen_clock.h).
+// only the time the player sees (platform/seen_clock.h). Writes no shared
+// record.
 #include <time.h>
 
 #if !defined(_WIN32)
@@ -25,23 +26,30 @@ int64_t monotonicUs()
     return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
-const int64_t layerStartUs = monotonicUs();
-
-int64_t microsecondsNow()
-{
-    return monotonicUs() - layerStartUs;
-}
-
+// What this file keeps. Only the program's one thread reads and moves the
+// clocks; the SIGCONT handler only leaves word of a continue, in the two
+// atomics.
 struct PaintClock {
-    int64_t lastBeganUs;
-    int painted;  // whether any paint has begun yet
+    int64_t layerStartUs = monotonicUs();  // the moment every time here counts from
+    int64_t lastBeganUs;  // of the latest paint
+    int painted;          // whether any paint has begun yet
+    SeenClock seen;       // the millisecond clock
+    int64_t eventsTakenFromUs;  // when the latest look at the window's events began
+#if !defined(_WIN32)
+    // Word of the latest continue, from the SIGCONT handler: the time, then
+    // a count that tells the thread a new one came.
+    std::atomic<int64_t> continuedAtUs{0};
+    std::atomic<uint32_t> continues{0};
+    uint32_t continuesTaken;
+    bool watchingContinues;  // SIGCONT's handler was set, or found taken
+#endif
 };
 PaintClock paintClock;
 
-// The millisecond clock. Only the program's one thread reads it and moves
-// it; the signal handler only leaves word of a continue.
-SeenClock seenClock;
-int64_t eventsTakenFromUs;  // when the latest look at the window's events began
+int64_t microsecondsNow()
+{
+    return monotonicUs() - paintClock.layerStartUs;
+}
 
 #if defined(_WIN32)
 
@@ -53,11 +61,6 @@ int64_t nowAfterContinues()
 
 #else
 
-// Word of the latest continue, from the SIGCONT handler: the time, then a
-// count that tells the thread a new one came.
-std::atomic<int64_t> continuedAtUs{0};
-std::atomic<uint32_t> continues{0};
-uint32_t continuesTaken = 0;
 static_assert(std::atomic<int64_t>::is_always_lock_free && std::atomic<uint32_t>::is_always_lock_free,
               "the SIGCONT handler may only touch lock-free atomics");
 
@@ -65,8 +68,8 @@ static_assert(std::atomic<int64_t>::is_always_lock_free && std::atomic<uint32_t>
 void onContinue(int)
 {
     const int savedErrno = errno;
-    continuedAtUs.store(microsecondsNow(), std::memory_order_relaxed);
-    continues.fetch_add(1, std::memory_order_release);
+    paintClock.continuedAtUs.store(microsecondsNow(), std::memory_order_relaxed);
+    paintClock.continues.fetch_add(1, std::memory_order_release);
     errno = savedErrno;
 }
 
@@ -77,9 +80,8 @@ void onContinue(int)
 // which SDL's, Xlib's and the C++ library's waits retry.
 void watchForContinues()
 {
-    static bool watching = false;
-    if (watching) return;
-    watching = true;
+    if (paintClock.watchingContinues) return;
+    paintClock.watchingContinues = true;
     struct sigaction current;
     if (sigaction(SIGCONT, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
     struct sigaction action = {};
@@ -101,10 +103,10 @@ int64_t nowAfterContinues()
 {
     watchForContinues();
     int64_t now = microsecondsNow();
-    uint32_t seen = continues.load(std::memory_order_acquire);
-    if (seen != continuesTaken) {
-        continuesTaken = seen;
-        continueSeenClock(seenClock, continuedAtUs.load(std::memory_order_relaxed));
+    uint32_t seen = paintClock.continues.load(std::memory_order_acquire);
+    if (seen != paintClock.continuesTaken) {
+        paintClock.continuesTaken = seen;
+        continueSeenClock(paintClock.seen, paintClock.continuedAtUs.load(std::memory_order_relaxed));
     }
     return now;
 }
@@ -128,7 +130,7 @@ int64_t paintDueInUs()
 
 void noteEventsTaken()
 {
-    eventsTakenFromUs = microsecondsNow();
+    paintClock.eventsTakenFromUs = microsecondsNow();
 }
 
 // Hiding is done by the time its events are read (SDL gives the desktop its
@@ -136,14 +138,14 @@ void noteEventsTaken()
 // start of that look; it runs again from the moment the window is back.
 void noteWindowSeen(bool seen)
 {
-    if (seenClock.standing == !seen) return;
+    if (paintClock.seen.standing == !seen) return;
     int64_t now = nowAfterContinues();
-    standSeenClock(seenClock, !seen, seen ? now : eventsTakenFromUs);
+    standSeenClock(paintClock.seen, !seen, seen ? now : paintClock.eventsTakenFromUs);
 }
 
 int64_t seenMicroseconds()
 {
-    return readSeenClock(seenClock, nowAfterContinues());
+    return readSeenClock(paintClock.seen, nowAfterContinues());
 }
 
 uint32_t platformMilliseconds()

@@ -1,3 +1,6 @@
+// The picture into the window whatever the window's size: scaled into it,
+// black bars beside, when it is not the program's. Writes no shared record.
+//
 // The program draws for a screen of its own size (800 x 600). When the
 // window's drawing area is another size (full screen where the desktop
 // cannot switch modes, or a window the desktop sized otherwise), the
@@ -59,8 +62,14 @@ struct Presentation {
     Target target;
     int softwareCopy;  // the picture is read back and the X server scales it
 };
-Presentation presentation;
-bool softwareCopyAllowed = true;
+// What this file keeps: the presentation for the context current now, made
+// anew for each, and whether tests let a software renderer use the X
+// server's copy (presentationAllowSoftwareCopy), which outlives contexts.
+struct Presenting {
+    Presentation current;
+    bool softwareCopyAllowed;
+};
+Presenting presenting = {{}, true};
 
 bool softwareRenderer()
 {
@@ -95,7 +104,7 @@ bool loadFramebufferCalls(FramebufferCalls* gl)
 // window's framebuffer is bound.
 bool makeFramebuffer()
 {
-    Presentation& p = presentation;
+    Presentation& p = presenting.current;
     GLint alphaBits = 0, depthBits = 0, stencilBits = 0;
     glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
@@ -134,7 +143,8 @@ bool makeFramebuffer()
 // The picture's rectangle in GL's window coordinates, from the bottom left.
 GLint pictureBottom()
 {
-    return presentation.outputHeight - presentation.picture.y - presentation.picture.height;
+    const Presentation& p = presenting.current;
+    return p.outputHeight - p.picture.y - p.picture.height;
 }
 
 void setViewportAndScissor(GLint x, GLint y, GLsizei width, GLsizei height)
@@ -147,7 +157,7 @@ void setViewportAndScissor(GLint x, GLint y, GLsizei width, GLsizei height)
 // clear colour and colour mask are the caller's to save and restore.
 void clearBars()
 {
-    const Presentation& p = presentation;
+    const Presentation& p = presenting.current;
     const PictureRect& r = p.picture;
     GLint bottom = pictureBottom();
     const GLint bars[4][4] = {
@@ -170,7 +180,7 @@ void clearBars()
 // binding it sets are put back.
 void readPictureBack()
 {
-    const Presentation& p = presentation;
+    const Presentation& p = presenting.current;
     GLint readFramebuffer = 0, alignment = 4, rowLength = 0, skipRows = 0, skipPixels = 0;
     GLboolean swapBytes = GL_FALSE;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
@@ -198,7 +208,7 @@ void readPictureBack()
 
 void presentationAllowSoftwareCopy(bool allowed)
 {
-    softwareCopyAllowed = allowed;
+    presenting.softwareCopyAllowed = allowed;
 }
 
 PictureRect fitPicture(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight)
@@ -218,15 +228,16 @@ PictureRect fitPicture(int outputWidth, int outputHeight, int pictureWidth, int 
 
 void presentationStart(SDL_Window* window, int width, int height)
 {
-    if (presentation.started && presentation.window == window) return;  // made current again
-    presentation = Presentation{};
-    presentation.window = window;
-    presentation.width = width;
-    presentation.height = height;
-    presentation.started = 1;
-    bool offered = loadFramebufferCalls(&presentation.gl);
-    presentation.offscreen = offered ? Offscreen::notMade : Offscreen::notOffered;
-    presentation.softwareCopy = offered && softwareCopyAllowed && softwareRenderer() && x11CopyAvailable(window);
+    Presentation& p = presenting.current;
+    if (p.started && p.window == window) return;  // made current again
+    p = Presentation{};
+    p.window = window;
+    p.width = width;
+    p.height = height;
+    p.started = 1;
+    bool offered = loadFramebufferCalls(&p.gl);
+    p.offscreen = offered ? Offscreen::notMade : Offscreen::notOffered;
+    p.softwareCopy = offered && presenting.softwareCopyAllowed && softwareRenderer() && x11CopyAvailable(window);
     int outputWidth = 0, outputHeight = 0;
     SDL_GL_GetDrawableSize(window, &outputWidth, &outputHeight);
     // What a drawable of the program's size starts with; the first
@@ -237,7 +248,7 @@ void presentationStart(SDL_Window* window, int width, int height)
 
 void presentationFollowWindow()
 {
-    Presentation& p = presentation;
+    Presentation& p = presenting.current;
     if (!p.started) return;
     SDL_GL_GetDrawableSize(p.window, &p.outputWidth, &p.outputHeight);
     Target wanted = Target::window;
@@ -266,7 +277,7 @@ void presentationFollowWindow()
 
 bool presentationCopy()
 {
-    const Presentation& p = presentation;
+    const Presentation& p = presenting.current;
     if (!p.started || p.target == Target::window) return false;
     if (p.target == Target::framebuffer && p.softwareCopy) {
         readPictureBack();
@@ -316,5 +327,5 @@ void presentationExposed()
 void presentationEnd()
 {
     x11CopyEnd();
-    presentation = Presentation{};
+    presenting.current = Presentation{};
 }

@@ -1,3 +1,5 @@
+// The folder the running program's binary lies in (sdl_platform.h). Writes
+// no shared record.
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>

@@ -1,5 +1,5 @@
 // The one window: SDL's video start, the window class, the window record and
-// its native SDL window.
+// its native SDL window. Writes theWindow (sdl_backend.h).
 //
 // X11 fixes a window's GL visual when the native window is made, so the
 // native SDL window is made when the pixel format is chosen (see
@@ -22,12 +22,15 @@ PlatformWindow theWindow;
 
 namespace {
 
-PlatformInstance theInstance;
-
-WindowClassDesc registeredClass;
-char registeredClassName[64];
-
-bool videoReady = false;
+// What this file keeps beside the window: the entry point's handle, the one
+// registered class (its name copied) and whether SDL's video has started.
+struct Windowing {
+    PlatformInstance instance;
+    WindowClassDesc registeredClass;
+    char registeredClassName[64];
+    bool videoReady;
+};
+Windowing windowing;
 
 // At exit, before SDL's shutdown. A native window destroyed from outside is
 // released while errors about it are still ignored, so that SDL's shutdown
@@ -48,7 +51,7 @@ void releaseLostWindow()
 
 bool ensureVideo()
 {
-    if (videoReady) return true;
+    if (windowing.videoReady) return true;
     // A full-screen window that loses the focus to another window minimises,
     // which gives the desktop its own mode back until the player returns.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
@@ -71,13 +74,13 @@ bool ensureVideo()
     startGamepads();
     std::atexit(SDL_Quit);  // gives the desktop mode back even on an early exit
     std::atexit(releaseLostWindow);  // runs first
-    videoReady = true;
+    windowing.videoReady = true;
     return true;
 }
 
 intptr_t deliver(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    return registeredClass.windowProc(&theWindow, message, wParam, lParam);
+    return windowing.registeredClass.windowProc(&theWindow, message, wParam, lParam);
 }
 
 SDL_Window* makeNativeWindow(const GlFormat& format)
@@ -117,22 +120,22 @@ SDL_Window* nativeOnDisplay(const PlatformWindow* window)
 
 InstanceHandle platformInstance()
 {
-    return &theInstance;
+    return &windowing.instance;
 }
 
 int platformRegisterClass(const WindowClassDesc* windowClass)
 {
-    if (registeredClass.windowProc || !windowClass->windowProc || !windowClass->className) return 0;
-    registeredClass = *windowClass;
-    std::snprintf(registeredClassName, sizeof registeredClassName, "%s", windowClass->className);
-    registeredClass.className = registeredClassName;
+    if (windowing.registeredClass.windowProc || !windowClass->windowProc || !windowClass->className) return 0;
+    windowing.registeredClass = *windowClass;
+    std::snprintf(windowing.registeredClassName, sizeof windowing.registeredClassName, "%s", windowClass->className);
+    windowing.registeredClass.className = windowing.registeredClassName;
     return 1;
 }
 
 WindowHandle platformCreateWindow(const WindowDesc* desc)
 {
-    if (theWindow.alive || !registeredClass.windowProc || !desc->className ||
-        std::strcmp(desc->className, registeredClassName) != 0) {
+    if (theWindow.alive || !windowing.registeredClass.windowProc || !desc->className ||
+        std::strcmp(desc->className, windowing.registeredClassName) != 0) {
         return nullptr;
     }
     if (!ensureVideo()) return nullptr;  // no display at all

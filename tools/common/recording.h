@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-enum class StepKind : uint8_t { startup, create, update, message };
+#include "platform/recording/recording_step.h"
 
 struct RecordedStep {
     StepKind kind;

@@ -1,3 +1,5 @@
+// On Windows, the console of the process that started the program, for what
+// it writes there (sdl_platform.h); nothing elsewhere. Writes no shared record.
 #include "platform/sdl/sdl_platform.h"
 
 #if defined(_WIN32)
@@ -7,7 +9,12 @@
 
 namespace {
 
-int attached = 0;
+// What this file keeps: whether the program attached to its caller's
+// console.
+struct CallersConsole {
+    int attached;
+};
+CallersConsole callersConsole;
 
 // A file, a pipe or a device such as NUL that the caller handed over; not
 // a console, and not nothing at all.
@@ -35,7 +42,7 @@ void reachCallersConsole()
 {
     if (chosenByCaller(STD_OUTPUT_HANDLE) && chosenByCaller(STD_ERROR_HANDLE)) return;
     if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
-    attached = 1;
+    callersConsole.attached = 1;
     if (!chosenByCaller(STD_OUTPUT_HANDLE)) reopen(stdout);
     if (!chosenByCaller(STD_ERROR_HANDLE)) reopen(stderr);
 }
@@ -44,11 +51,11 @@ void reachCallersConsole()
 // attached on, the program would get that console's Ctrl+C and its closing.
 void leaveCallersConsole()
 {
-    if (!attached) return;
+    if (!callersConsole.attached) return;
     std::fflush(stdout);
     std::fflush(stderr);
     FreeConsole();
-    attached = 0;
+    callersConsole.attached = 0;
 }
 
 #else
