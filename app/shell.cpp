@@ -1,5 +1,6 @@
 // The spine of the program: start-up, the message loop whose paint requests
 // drive one frame each, the window's own messages and the close sequence.
+// Writes ready, quitting and cloudCellList (the list itself).
 #include "app/shell.h"
 
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// The catalogue of built-in meshes: corner tables, materials and texture
+// slots. Writes no shared record (the catalogue is constant).
 #include "models/mesh.h"
 
 // The corner tables come from tools/meshgen at build time; its header

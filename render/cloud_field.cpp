@@ -1,6 +1,7 @@
 // The cloud field: a 7 x 7 x 7 table of puff clusters made once from the
 // shared generator, folded over the unbounded world by absolute cell
 // coordinates, drawn as camera-facing quads that fade out at 250 units.
+// Writes cloudField and the first entry of app's cloudCellList.
 #include "render/cloud_field.h"
 
 #include <GL/gl.h>

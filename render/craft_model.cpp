@@ -1,3 +1,5 @@
+// The flown craft drawn from its meshes, with its animated parts. Writes
+// craftAnimation.
 #include "render/craft_model.h"
 
 #include <GL/gl.h>

@@ -1,3 +1,5 @@
+// One frame: clear, the view transform, every pass of the scene in order,
+// the projection and the swap. Writes sceneClock.
 #include "render/frame.h"
 
 #include <GL/gl.h>

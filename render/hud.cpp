@@ -1,5 +1,6 @@
 // The HUD: glyph-by-glyph text on the billboard quad, fixed-point number
-// formatting, and the line of frame rate and flight values.
+// formatting, and the line of frame rate and flight values. Writes
+// frameRateCounter.
 #include "render/hud.h"
 
 #include <GL/gl.h>

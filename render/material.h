@@ -7,7 +7,8 @@
 
 constexpr int textureSlotCount = 68;
 
-// Texture names by slot; 0 where the file failed to load.
+// Texture names by slot; 0 where the file failed to load. Written by
+// render/resources.cpp (loadRenderResources) only.
 extern uint32_t textureTable[textureSlotCount];
 
 void setMaterial(float glow, float shininess, float alpha,

@@ -1,5 +1,5 @@
 // Particles as camera-facing blended billboards: every look of a kind is a
-// function of the particle's remaining life.
+// function of the particle's remaining life. Writes no shared record.
 #include "render/particle_render.h"
 
 #include <GL/gl.h>

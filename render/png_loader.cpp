@@ -1,3 +1,5 @@
+// pngBind and pngSetViewingGamma over libpng: decode, gamma, scale and upload
+// one PNG file. Writes no shared record; keeps its gamma and last error.
 #include "render/png_loader.h"
 
 #include <GL/gl.h>

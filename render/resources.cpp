@@ -1,3 +1,5 @@
+// Start-up render state: GL switches, lights, the 69 textures and the three
+// display lists. Writes textureTable and environmentTexture.
 #include "render/resources.h"
 
 #include "models/mesh.h"

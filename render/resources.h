@@ -12,7 +12,7 @@ constexpr int glyphFirstCode = 33;  // '!'
 constexpr int glyphLastCode = 90;   // 'Z'
 constexpr int glyphFirstSlot = 10;
 
-extern uint32_t environmentTexture;
+extern uint32_t environmentTexture;  // written by loadRenderResources only
 
 // The files in load order: the eleven named ones, then one glyph file per
 // character code from glyphFirstCode to glyphLastCode ("txt-33.png" …),

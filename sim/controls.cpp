@@ -1,3 +1,6 @@
+// The controls step: held and pressed keys into the craft's drive, turn and
+// lift, shots, the camera and the clouds toggle. Writes controls, craft,
+// camera, flight.simulationSeconds and, through launchShot, shotPool.
 #include "sim/controls.h"
 
 #include "app/display_state.h"

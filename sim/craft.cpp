@@ -1,3 +1,6 @@
+// The flight model: the craft's start values, the once-a-frame simulation
+// update and the physics step. Writes craft and flight; resetCraft also
+// allocates shotPool and clears app's liftHeld.
 #include "sim/craft.h"
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// resetSimulation: every sim/ record and pool back to its start. Writes
+// flight, controls, emitters, generator, craft, the three pools and (through
+// resetCraft) app's liftHeld.
 #include "sim/reset.h"
 
 #include "sim/controls_state.h"
