@@ -130,6 +130,10 @@ void drawCloudCell(int cx, int cy, int cz)
     }
 }
 
+// Expects the model-view matrix selected with the view transform and depth
+// test on. Sets depth writes off, texturing on, the dark lights and blend
+// (source alpha, one minus source alpha). Leaves the running lights,
+// texturing off, depth writes on and that blend function.
 void drawCloudField()
 {
     glDepthMask(GL_FALSE);

@@ -132,6 +132,9 @@ void placeCraftModel()
     glTranslatef(0.0f, 0.4f, 0.42f);
 }
 
+// Expects the view transform on the selected model-view matrix, lighting,
+// depth test and depth writes on. Leaves what craft_model.h says; the canopy
+// passes set the blend function, so it is (source alpha, destination alpha).
 void drawCraft(float sceneDelta)
 {
     placeCraftModel();

@@ -102,6 +102,11 @@ void applySpin(const Particle& particle, int slot, float fade)
 
 }  // namespace
 
+// Expects the model-view matrix selected with the view transform, depth test
+// on and depth writes off (drawScene sets both). Each particle sets its own
+// blend function and material and draws unlit. Leaves texturing off, the
+// running lights on, and the blend function and material of the last live
+// particle (as found when there is none).
 void drawParticles(const Particle* pool, int capacity)
 {
     glEnable(GL_TEXTURE_2D);
