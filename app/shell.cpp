@@ -110,8 +110,9 @@ void startScene()
     setProjection();
 }
 
-// Allocation results are not examined: a failure here has nobody to report
-// to.
+// Resets the craft and allocates the pools, the cloud field and
+// cloudCellList. Allocation results are not examined: a failure here has
+// nobody to report to.
 void startSimulation()
 {
     resetCraft();  // allocates shotPool

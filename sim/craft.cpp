@@ -16,6 +16,7 @@
 CraftState craft = craftAtStart;
 FlightState flight;
 
+// Resets craft only (see sim/craft.h); start-up and resetSimulation call it.
 void resetCraft()
 {
     craft = craftAtStart;

@@ -10,6 +10,7 @@
 #include "sim/particles.h"
 #include "sim/random_state.h"
 
+// Resets every sim/ record, the generator and the three pools (sim/reset.h).
 void resetSimulation()
 {
     releasePool(exhaustPool);
