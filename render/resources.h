@@ -22,7 +22,7 @@ struct TextureFile {
     const char* fileName;
     int slot;  // environmentSlot for environmentTexture
     TextureWrap wrap;
-    int trans;  // pngSolid or pngAlpha
+    int trans;  // pngTransSolid or pngTransAlpha
 };
 constexpr int environmentSlot = -1;
 constexpr int namedTextureCount = 11;
