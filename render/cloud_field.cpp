@@ -19,7 +19,6 @@ CloudPuff* cloudField = nullptr;
 
 namespace {
 
-constexpr int cloudTextureSlot = 7;  // cloud256_4.png
 constexpr float neighbourReach = 380.0f;
 constexpr float puffReach = 250.0f;
 constexpr int cellsPerSide = cloudTableSide;
@@ -140,7 +139,7 @@ void drawCloudField()
     glEnable(GL_TEXTURE_2D);
     lightsOff();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBindTexture(GL_TEXTURE_2D, textureTable[cloudTextureSlot]);
+    glBindTexture(GL_TEXTURE_2D, textureTable[cloudSlot]);
     if (!cloudField || !cloudCellList) {
         closeCloudPass();
         return;

@@ -16,8 +16,6 @@ CraftAnimation craftAnimation = {0.0f, 1, 0, 0.0f, 0.0f};
 
 namespace {
 
-const int hullTextureSlot = 6;  // vexo-top.png
-
 // The lamp stays dark for about half a second at any drive; its lit phase
 // grows from about 0.12 s at rest toward 0.3 s at high drive.
 void updateBeaconLamp(float sceneDelta)
@@ -140,7 +138,7 @@ void drawCraft(float sceneDelta)
     placeCraftModel();
 
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, textureTable[hullTextureSlot]);
+    glBindTexture(GL_TEXTURE_2D, textureTable[hullSlot]);
     setMaterial(0, 100, 1, 0.8f, 0.8f, 0.9f, 1, 1, 1, 0.2f, 0.2f, 0.2f);
     drawMesh(upperHull);
     drawMesh(lowerHull);

@@ -14,11 +14,6 @@
 
 namespace {
 
-// Texture slots of the particle images.
-constexpr int redGlowSlot = 3;   // red128.png
-constexpr int blueGlowSlot = 4;  // ltblue28.png
-constexpr int weaponSlot = 8;    // weapon1.png
-
 bool isEngineKind(int kind) { return kind == exhaust || kind == smoke || kind == idleGlow; }
 
 bool isKnownKind(int kind) { return kind >= exhaust && kind <= flare; }

@@ -11,17 +11,17 @@
 uint32_t environmentTexture = 0;
 
 const TextureFile namedTextureFiles[namedTextureCount] = {
-    {"terrain_1024c.png", 0, wrapRepeat, pngTransSolid},
-    {"stars24.png", 1, wrapRepeat, pngTransSolid},
+    {"terrain_1024c.png", terrainSlot, wrapRepeat, pngTransSolid},
+    {"stars24.png", starsSlot, wrapRepeat, pngTransSolid},
     {"phong.png", environmentSlot, wrapRepeat, pngTransSolid},
-    {"sun32.png", 2, wrapClamp, pngTransAlpha},
-    {"red128.png", 3, wrapClamp, pngTransAlpha},
-    {"ltblue28.png", 4, wrapClamp, pngTransAlpha},
-    {"horizon_a.png", 5, wrapRepeat, pngTransAlpha},
-    {"vexo-top.png", 6, wrapRepeat, pngTransSolid},
-    {"cloud256_4.png", 7, wrapClamp, pngTransAlpha},
-    {"weapon1.png", 8, wrapClamp, pngTransAlpha},
-    {"logo.png", 9, wrapClamp, pngTransAlpha},
+    {"sun32.png", sunSlot, wrapClamp, pngTransAlpha},
+    {"red128.png", redGlowSlot, wrapClamp, pngTransAlpha},
+    {"ltblue28.png", blueGlowSlot, wrapClamp, pngTransAlpha},
+    {"horizon_a.png", horizonSlot, wrapRepeat, pngTransAlpha},
+    {"vexo-top.png", hullSlot, wrapRepeat, pngTransSolid},
+    {"cloud256_4.png", cloudSlot, wrapClamp, pngTransAlpha},
+    {"weapon1.png", weaponSlot, wrapClamp, pngTransAlpha},
+    {"logo.png", logoSlot, wrapClamp, pngTransAlpha},
 };
 
 namespace {
@@ -127,7 +127,7 @@ void loadRenderResources()
         textureTable[glyphFirstSlot + code - glyphFirstCode] = loadTexture(fileName, wrapClamp, pngTransAlpha);
     }
 
-    // The meshes bind slots 0 and 1 themselves, so the lists record the
+    // The meshes bind terrainSlot and starsSlot themselves, so the lists record the
     // names loaded above.
     glNewList(terrainList, GL_COMPILE);
     drawMesh(terrain);
