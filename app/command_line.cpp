@@ -1,3 +1,5 @@
+// The --help and --version answers, given before any window exists. Writes
+// no shared record.
 #include "app/command_line.h"
 
 #include <cstdio>

@@ -1,6 +1,8 @@
 // The one way time is measured: each consumer keeps its own previous sample
 // and reads the clock itself. A previous sample of exactly 0 is first set to
 // the current one, so every first delta is 0. No delta is clamped.
+// Declares no record of its own: each DeltaClock is written only by the code
+// of the record that holds it (flight, controls, render's sceneClock).
 #pragma once
 
 #include <cstdint>

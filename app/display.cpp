@@ -1,5 +1,6 @@
 // The main window, the full-screen display mode and the rendering context,
-// all set up once inside the first step of start-up.
+// all set up once inside the first step of start-up. Writes mainWindow,
+// deviceContext and renderContext.
 #include "app/display.h"
 
 #include "app/shell.h"

@@ -1,6 +1,12 @@
 // The display's settings and the handles start-up creates and the whole run
 // keeps: the frame presents through deviceContext and the controls close
 // mainWindow.
+//   displaySettings, pixelFormatRequest  constant (app/display_settings.cpp,
+//                                        app/display.cpp)
+//   mainWindow, deviceContext,           written once by app/display.cpp during
+//   renderContext                        start-up; read by app/shell.cpp,
+//                                        render/frame.cpp (deviceContext) and
+//                                        sim/controls.cpp (mainWindow)
 #pragma once
 
 #include <cstdint>

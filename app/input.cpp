@@ -1,3 +1,5 @@
+// Key, mouse-move and mouse-button messages into input state. Writes keyDown,
+// fireHeld and liftHeld (app/input_state.h) and, by mouse look, camera.
 #include "app/input.h"
 
 #include "platform/platform.h"

@@ -1,5 +1,10 @@
 // What the keyboard and mouse side of windowProc leaves for the controls,
 // the flight model and the craft's drawing to read.
+//   keyDown   written by app/input.cpp (key messages); read by sim/controls.cpp,
+//             sim/craft.cpp and render/craft_model.cpp
+//   fireHeld  written by app/input.cpp (left button); read by sim/craft.cpp
+//   liftHeld  written by app/input.cpp (right button) and cleared by
+//             sim/craft.cpp's resetCraft; read by sim/craft.cpp
 #pragma once
 
 constexpr int keyCount = 256;

@@ -1,5 +1,5 @@
 // The process entry point. Only --help and --version are read from the
-// command line; anything else on it is ignored.
+// command line; anything else on it is ignored. Writes no shared record.
 #include <unistd.h>
 
 #include <cstdio>

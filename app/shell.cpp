@@ -1,5 +1,44 @@
 // The spine of the program: start-up, the message loop whose paint requests
 // drive one frame each, the window's own messages and the close sequence.
+// Writes ready, quitting and cloudCellList (the list itself).
+//
+// One frame, step by step, and the file that does each:
+//   1. main                    app/main.cpp: the command line, the texture
+//                              folder, then runSkavo here
+//   2. start-up                runSkavo here: the window, display mode and GL
+//                              context (app/display.cpp), then startScene: the
+//                              render resources (render/resources.cpp), the
+//                              craft and pools (startSimulation: sim/craft.cpp,
+//                              sim/particles.cpp), the cloud field
+//                              (render/cloud_field.cpp), the projection
+//                              (render/frame.cpp)
+//   3. the message loop        runMessageLoop here; the messages come from the
+//                              platform layer (platform/sdl/sdl_events.cpp),
+//                              which offers a paint when nothing else waits
+//   4. the paint message       windowProc's msgPaint here, which runs paint()
+//   5. the simulation update   updateSimulation (sim/craft.cpp): the controls
+//                              step (sim/controls.cpp), the right-button lift,
+//                              auto-fire (sim/emitters.cpp), then the physics
+//                              step stepFlight (sim/craft.cpp), which runs the
+//                              emitters and updateParticles (sim/particles.cpp)
+//   6. the frame's passes      renderFrame (render/frame.cpp): clear, the view
+//                              transform, then drawScene: sky dome, sun and
+//                              horizon (models/draw_mesh.cpp), terrain, the
+//                              craft (render/craft_model.cpp), the particles
+//                              (render/particle_render.cpp), the clouds
+//                              (render/cloud_field.cpp), the HUD
+//                              (render/hud.cpp), the projection
+//   7. the swap                platformSwapBuffers, at the end of renderFrame
+//                              (platform/sdl/sdl_gl_binding.cpp)
+// Between paints, a key message takes another way:
+//   a. the key message         windowProc here passes it to
+//   b. input                   handleInputMessage (app/input.cpp), which sets
+//                              keyDown and runs
+//   c. the controls step       applyControls (sim/controls.cpp) at once, so a
+//                              press acts before the next frame
+// Mouse moves turn the camera in app/input.cpp; the buttons set fireHeld and
+// liftHeld there for the next update to read. docs/layout.md walks the same
+// way.
 #include "app/shell.h"
 
 #include <unistd.h>
@@ -71,8 +110,9 @@ void startScene()
     setProjection();
 }
 
-// Allocation results are not examined: a failure here has nobody to report
-// to.
+// Resets the craft and allocates the pools, the cloud field and
+// cloudCellList. Allocation results are not examined: a failure here has
+// nobody to report to.
 void startSimulation()
 {
     resetCraft();  // allocates shotPool

@@ -15,8 +15,9 @@ intptr_t windowProc(WindowHandle window, uint32_t message, uintptr_t wParam, int
 // Every start-up step after the window exists, in order: the texture
 // loader's gamma, the render resources, startSimulation, the projection.
 void startScene();
-// The start-up steps that do not draw, in their order: the craft (and its
-// shot pool), the exhaust and flare pools, the cloud field, cloudCellList.
+// Resets the craft and makes the scene's memory, once at start-up: the
+// start-up steps that do not draw, in their order: the craft (and its shot
+// pool), the exhaust and flare pools, the cloud field, cloudCellList.
 void startSimulation();
 // Frees exhaustPool, shotPool, flarePool, the cloud field and cloudCellList.
 void releaseSceneMemory();

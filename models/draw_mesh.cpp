@@ -1,3 +1,5 @@
+// drawMesh: one built-in mesh as triangles, with its own material and texture
+// slot if it has them. Writes no shared record.
 #include "models/mesh.h"
 
 #include <GL/gl.h>

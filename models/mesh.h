@@ -36,7 +36,7 @@ struct MeshRecord {
     int cornerCount;         // three per triangle
     int hasMaterial;
     float material[12];      // setMaterial's arguments in order
-    int textureSlot;         // -1: none
+    int textureSlot;         // a TextureSlot; noTextureSlot: none
     int texturingOffAfter;
 };
 

@@ -1,5 +1,8 @@
 // The camera record, read by the frame, craft, particles and clouds and
 // written by the controls and the mouse look. Angles in degrees.
+//   camera  written by app/input.cpp (mouse look: yaw, pitch) and
+//           sim/controls.cpp (the controls step: mode, distance, yaw, pitch,
+//           followHeading); read by render/ only; defined in render/camera.cpp
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The cloud field: a 7 x 7 x 7 table of puff clusters made once from the
 // shared generator, folded over the unbounded world by absolute cell
 // coordinates, drawn as camera-facing quads that fade out at 250 units.
+// Writes cloudField and the first entry of app's cloudCellList.
 #include "render/cloud_field.h"
 
 #include <GL/gl.h>
@@ -18,7 +19,6 @@ CloudPuff* cloudField = nullptr;
 
 namespace {
 
-constexpr int cloudTextureSlot = 7;  // cloud256_4.png
 constexpr float neighbourReach = 380.0f;
 constexpr float puffReach = 250.0f;
 constexpr int cellsPerSide = cloudTableSide;
@@ -129,13 +129,17 @@ void drawCloudCell(int cx, int cy, int cz)
     }
 }
 
+// Expects the model-view matrix selected with the view transform and depth
+// test on. Sets depth writes off, texturing on, the dark lights and blend
+// (source alpha, one minus source alpha). Leaves the running lights,
+// texturing off, depth writes on and that blend function.
 void drawCloudField()
 {
     glDepthMask(GL_FALSE);
     glEnable(GL_TEXTURE_2D);
     lightsOff();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBindTexture(GL_TEXTURE_2D, textureTable[cloudTextureSlot]);
+    glBindTexture(GL_TEXTURE_2D, textureTable[cloudSlot]);
     if (!cloudField || !cloudCellList) {
         closeCloudPass();
         return;

@@ -15,6 +15,7 @@ constexpr float cloudCellSize = 260.0f;
 // float stores exactly, whose neighbours and keys stay inside int.
 constexpr int cloudCellLimit = 1 << 24;
 
+// Written by generateCloudField and releaseCloudField only.
 extern CloudPuff* cloudField;
 
 // Fills the table from the next 205,800 results of draw, a generator

@@ -1,3 +1,5 @@
+// The flown craft drawn from its meshes, with its animated parts. Writes
+// craftAnimation.
 #include "render/craft_model.h"
 
 #include <GL/gl.h>
@@ -13,8 +15,6 @@
 CraftAnimation craftAnimation = {0.0f, 1, 0, 0.0f, 0.0f};
 
 namespace {
-
-const int hullTextureSlot = 6;  // vexo-top.png
 
 // The lamp stays dark for about half a second at any drive; its lit phase
 // grows from about 0.12 s at rest toward 0.3 s at high drive.
@@ -130,12 +130,15 @@ void placeCraftModel()
     glTranslatef(0.0f, 0.4f, 0.42f);
 }
 
+// Expects the view transform on the selected model-view matrix, lighting,
+// depth test and depth writes on. Leaves what craft_model.h says; the canopy
+// passes set the blend function, so it is (source alpha, destination alpha).
 void drawCraft(float sceneDelta)
 {
     placeCraftModel();
 
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, textureTable[hullTextureSlot]);
+    glBindTexture(GL_TEXTURE_2D, textureTable[hullSlot]);
     setMaterial(0, 100, 1, 0.8f, 0.8f, 0.9f, 1, 1, 1, 0.2f, 0.2f, 0.2f);
     drawMesh(upperHull);
     drawMesh(lowerHull);

@@ -1,3 +1,5 @@
+// One frame: clear, the view transform, every pass of the scene in order,
+// the projection and the swap. Writes sceneClock.
 #include "render/frame.h"
 
 #include <GL/gl.h>
@@ -37,6 +39,9 @@ const Projection projections[2] = {
 
 }  // namespace
 
+// Expects the projection setProjection left, and the switches of
+// initRenderState. Leaves the projection matrix selected (setProjection is
+// the last step of drawScene) and the back buffer presented.
 void renderFrame()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -76,8 +81,12 @@ void drawScene()
     glLightfv(GL_LIGHT0, GL_POSITION, light0Position);
     glLightfv(GL_LIGHT1, GL_POSITION, light1Position);
 
-    // Sky, sun and horizon write no depth and ignore it, so they lie behind
-    // everything whatever their distance.
+    // Sky pass: sky, sun and horizon write no depth and ignore it, so they
+    // lie behind everything whatever their distance. Expects the view
+    // transform on the model-view matrix; the sky dome blends with the
+    // function the last frame's HUD left. Leaves depth test and writes off,
+    // texturing off (the horizon's mesh turns it off), blend (source alpha,
+    // one minus source alpha).
     glDepthMask(GL_FALSE);
     glDisable(GL_DEPTH_TEST);
     glCallList(skyDomeList);
@@ -85,19 +94,26 @@ void drawScene()
     drawMesh(sunDisc);
     drawMesh(horizonBand);
 
+    // Terrain pass: depth test and writes back on. Leaves texturing off (the
+    // terrain's mesh turns it off) and the terrain's material.
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glCallList(terrainList);
 
+    // Craft pass: see drawCraft for what it expects and leaves.
     drawCraft(sceneDelta);
 
     // Transparent passes: hidden by what is solid, hiding nothing themselves.
+    // Particle pass: depth test on, writes off; see drawParticles.
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     drawParticles(flarePool, flarePoolCapacity);
     if (camera.mode == external) drawParticles(exhaustPool, exhaustPoolCapacity);
     drawParticles(shotPool, shotPoolCapacity);
 
+    // Cloud pass, or without clouds the switches it would have left: running
+    // lights, texturing off, depth writes on. Only the pass itself sets its
+    // blend function.
     if (controls.cloudsShown) {
         drawCloudField();
     } else {
@@ -107,6 +123,8 @@ void drawScene()
         glDepthMask(GL_TRUE);
     }
 
+    // HUD pass: see drawText. Then the projection for the next frame, which
+    // leaves the projection matrix selected.
     drawHud(sceneDelta);
     setProjection();
 }

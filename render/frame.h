@@ -9,7 +9,7 @@ extern const float light0Position[4];
 extern const float light1Position[4];
 
 // The scene's own clock; its delta is sceneDelta, handed to the craft's
-// animated parts and to the frame-rate counter.
+// animated parts and to the frame-rate counter. Written by drawScene only.
 extern DeltaClock sceneClock;
 
 void renderFrame();

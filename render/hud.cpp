@@ -1,5 +1,6 @@
 // The HUD: glyph-by-glyph text on the billboard quad, fixed-point number
-// formatting, and the line of frame rate and flight values.
+// formatting, and the line of frame rate and flight values. Writes
+// frameRateCounter.
 #include "render/hud.h"
 
 #include <GL/gl.h>
@@ -140,6 +141,11 @@ char* formatNumber(char* buffer, float value, int decimals)
     return buffer;
 }
 
+// Expects nothing of the passes before it: drawText sets up every switch it
+// needs. Leaves what drawText leaves (hud.h): texturing on, white colour,
+// blend (source alpha, one minus source alpha), identity projection and
+// model-view translated to the last text's pen point, depth test and
+// lighting on.
 void drawHud(float sceneDelta)
 {
     FrameRateCounter& counter = frameRateCounter;

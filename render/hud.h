@@ -6,7 +6,7 @@ struct FrameRateCounter {
     float elapsed;  // seconds since the last rate update, surplus carried
     float rate;     // frames per second shown on the HUD
 };
-extern FrameRateCounter frameRateCounter;
+extern FrameRateCounter frameRateCounter;  // written by drawHud only
 
 // Room for any float at one decimal: '-', 39 digits, '.', one decimal and the
 // terminator, so no value the craft reaches can overrun the HUD's buffer.

@@ -1,3 +1,5 @@
+// Materials for the fixed-function lighting, and the texture table that
+// render/resources.cpp fills at start-up (textureTable).
 #include "render/material.h"
 
 #include <GL/gl.h>

@@ -1,5 +1,5 @@
 // Particles as camera-facing blended billboards: every look of a kind is a
-// function of the particle's remaining life.
+// function of the particle's remaining life. Writes no shared record.
 #include "render/particle_render.h"
 
 #include <GL/gl.h>
@@ -13,11 +13,6 @@
 #include "sim/particle_state.h"
 
 namespace {
-
-// Texture slots of the particle images.
-constexpr int redGlowSlot = 3;   // red128.png
-constexpr int blueGlowSlot = 4;  // ltblue28.png
-constexpr int weaponSlot = 8;    // weapon1.png
 
 bool isEngineKind(int kind) { return kind == exhaust || kind == smoke || kind == idleGlow; }
 
@@ -102,6 +97,11 @@ void applySpin(const Particle& particle, int slot, float fade)
 
 }  // namespace
 
+// Expects the model-view matrix selected with the view transform, depth test
+// on and depth writes off (drawScene sets both). Each particle sets its own
+// blend function and material and draws unlit. Leaves texturing off, the
+// running lights on, and the blend function and material of the last live
+// particle (as found when there is none).
 void drawParticles(const Particle* pool, int capacity)
 {
     glEnable(GL_TEXTURE_2D);

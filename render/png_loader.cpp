@@ -1,3 +1,5 @@
+// pngBind and pngSetViewingGamma over libpng: decode, gamma, scale and upload
+// one PNG file. Writes no shared record; keeps its gamma and last error.
 #include "render/png_loader.h"
 
 #include <GL/gl.h>
@@ -329,7 +331,7 @@ uint32_t pngBind(const char* fileName, int mipmap, int trans, PngInfo* info,
         return 0;
     }
     DecodedImage image = {};
-    const bool keepAlpha = trans != pngSolid;
+    const bool keepAlpha = trans != pngTransSolid;
     const bool decoded = decodePng(file, keepAlpha, &image);
     std::fclose(file);
     if (!decoded) return 0;
@@ -353,7 +355,7 @@ uint32_t pngBind(const char* fileName, int mipmap, int trans, PngInfo* info,
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-    uploadLevels(&image, mipmap == pngBuildMipmaps);
+    uploadLevels(&image, mipmap == pngMipmapBuild);
     std::free(image.pixels);
 
     if (info) {

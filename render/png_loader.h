@@ -13,10 +13,17 @@
 
 #include <cstdint>
 
-constexpr int pngNoMipmaps = 0;      // level 0 only
-constexpr int pngBuildMipmaps = -1;  // every level down to 1 x 1
-constexpr int pngSolid = -1;         // any alpha of the file is dropped
-constexpr int pngAlpha = -2;         // the file's alpha channel is kept
+// pngBind's mipmap argument. Its values are the loader's own and overlap
+// the transparency modes' below: the names say which argument each is for.
+enum PngMipmapMode : int {
+    pngMipmapNone = 0,    // level 0 only
+    pngMipmapBuild = -1,  // every level down to 1 x 1
+};
+// pngBind's trans argument.
+enum PngTransMode : int {
+    pngTransSolid = -1,  // any alpha of the file is dropped
+    pngTransAlpha = -2,  // the file's alpha channel is kept
+};
 
 // Files whose header claims more than this are refused before anything is
 // allocated for their pixels.
@@ -35,9 +42,10 @@ struct PngInfo {
 // 255 * (v / 255)^0.6: 128 becomes 170. Alpha is never gamma-corrected.
 void pngSetViewingGamma(double viewingGamma);
 
-// Loads fileName into a new texture. mipmap: pngBuildMipmaps or
-// pngNoMipmaps; trans: pngSolid or pngAlpha; info may be null; wrap is used
-// for S and T. Returns the new texture name, or 0 with nothing left behind.
+// Loads fileName into a new texture. mipmap: a PngMipmapMode; trans: a
+// PngTransMode; info may be null; wrap (GL_REPEAT, GL_CLAMP ...) is used for
+// S and T; minFilter and magFilter are GL's filters. Returns the new texture
+// name, or 0 with nothing left behind.
 uint32_t pngBind(const char* fileName, int mipmap, int trans, PngInfo* info,
                  int wrap, int minFilter, int magFilter);
 

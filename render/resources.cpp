@@ -1,3 +1,5 @@
+// Start-up render state: GL switches, lights, the 69 textures and the three
+// display lists. Writes textureTable and environmentTexture.
 #include "render/resources.h"
 
 #include "models/mesh.h"
@@ -9,17 +11,17 @@
 uint32_t environmentTexture = 0;
 
 const TextureFile namedTextureFiles[namedTextureCount] = {
-    {"terrain_1024c.png", 0, wrapRepeat, pngSolid},
-    {"stars24.png", 1, wrapRepeat, pngSolid},
-    {"phong.png", environmentSlot, wrapRepeat, pngSolid},
-    {"sun32.png", 2, wrapClamp, pngAlpha},
-    {"red128.png", 3, wrapClamp, pngAlpha},
-    {"ltblue28.png", 4, wrapClamp, pngAlpha},
-    {"horizon_a.png", 5, wrapRepeat, pngAlpha},
-    {"vexo-top.png", 6, wrapRepeat, pngSolid},
-    {"cloud256_4.png", 7, wrapClamp, pngAlpha},
-    {"weapon1.png", 8, wrapClamp, pngAlpha},
-    {"logo.png", 9, wrapClamp, pngAlpha},
+    {"terrain_1024c.png", terrainSlot, wrapRepeat, pngTransSolid},
+    {"stars24.png", starsSlot, wrapRepeat, pngTransSolid},
+    {"phong.png", environmentSlot, wrapRepeat, pngTransSolid},
+    {"sun32.png", sunSlot, wrapClamp, pngTransAlpha},
+    {"red128.png", redGlowSlot, wrapClamp, pngTransAlpha},
+    {"ltblue28.png", blueGlowSlot, wrapClamp, pngTransAlpha},
+    {"horizon_a.png", horizonSlot, wrapRepeat, pngTransAlpha},
+    {"vexo-top.png", hullSlot, wrapRepeat, pngTransSolid},
+    {"cloud256_4.png", cloudSlot, wrapClamp, pngTransAlpha},
+    {"weapon1.png", weaponSlot, wrapClamp, pngTransAlpha},
+    {"logo.png", logoSlot, wrapClamp, pngTransAlpha},
 };
 
 namespace {
@@ -60,10 +62,15 @@ const float billboardQuad[6][5] = {
     {0, 1, -0.049f, 0.001f, 0.049f},
 };
 
+// Every texture is mipmapped and filtered alike; only wrap and alpha differ.
+constexpr int textureMinFilter = GL_LINEAR_MIPMAP_LINEAR;
+constexpr int textureMagFilter = GL_LINEAR;
+PngInfo* const noPngInfo = nullptr;  // the program never asks a file's size
+
 uint32_t loadTexture(const char* fileName, TextureWrap wrap, int trans)
 {
-    return pngBind(fileName, pngBuildMipmaps, trans, nullptr, wrap == wrapRepeat ? GL_REPEAT : GL_CLAMP,
-                   GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
+    const int wrapMode = wrap == wrapRepeat ? GL_REPEAT : GL_CLAMP;
+    return pngBind(fileName, pngMipmapBuild, trans, noPngInfo, wrapMode, textureMinFilter, textureMagFilter);
 }
 
 void compileBillboardQuad()
@@ -117,10 +124,10 @@ void loadRenderResources()
     for (int code = glyphFirstCode; code <= glyphLastCode; ++code) {
         char fileName[16];
         glyphFileName(fileName, code);
-        textureTable[glyphFirstSlot + code - glyphFirstCode] = loadTexture(fileName, wrapClamp, pngAlpha);
+        textureTable[glyphFirstSlot + code - glyphFirstCode] = loadTexture(fileName, wrapClamp, pngTransAlpha);
     }
 
-    // The meshes bind slots 0 and 1 themselves, so the lists record the
+    // The meshes bind terrainSlot and starsSlot themselves, so the lists record the
     // names loaded above.
     glNewList(terrainList, GL_COMPILE);
     drawMesh(terrain);

@@ -10,19 +10,18 @@
 
 constexpr int glyphFirstCode = 33;  // '!'
 constexpr int glyphLastCode = 90;   // 'Z'
-constexpr int glyphFirstSlot = 10;
 
-extern uint32_t environmentTexture;
+extern uint32_t environmentTexture;  // written by loadRenderResources only
 
 // The files in load order: the eleven named ones, then one glyph file per
 // character code from glyphFirstCode to glyphLastCode ("txt-33.png" …),
-// clamped, with alpha, into slot code - 23.
+// clamped, with alpha, into slot glyphFirstSlot + code - glyphFirstCode.
 enum TextureWrap : int { wrapRepeat, wrapClamp };
 struct TextureFile {
     const char* fileName;
     int slot;  // environmentSlot for environmentTexture
     TextureWrap wrap;
-    int trans;  // pngSolid or pngAlpha
+    int trans;  // pngTransSolid or pngTransAlpha
 };
 constexpr int environmentSlot = -1;
 constexpr int namedTextureCount = 11;

@@ -1,3 +1,5 @@
+// Which folder the textures are read from: counts the readable files and
+// changes the working directory to the data folder. Writes no shared record.
 #include "render/texture_folder.h"
 
 #include "render/resources.h"

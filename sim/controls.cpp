@@ -1,3 +1,6 @@
+// The controls step: held and pressed keys into the craft's drive, turn and
+// lift, shots, the camera and the clouds toggle. Writes controls, craft,
+// camera, flight.simulationSeconds and, through launchShot, shotPool.
 #include "sim/controls.h"
 
 #include "app/display_state.h"
@@ -84,8 +87,9 @@ void switchCamera()
     }
 }
 
-// Position and motion only: heading, turn rate and the particles stay.
-void resetPosition()
+// The S key: resets the craft's position and motion only; heading, turn
+// rate and the particles stay.
+void putCraftBackAtStart()
 {
     craft.position = startPosition;
     craft.drive = 0.0f;
@@ -110,7 +114,7 @@ void applyControls()
     if (keyDown[vkEscape]) platformSendMessage(mainWindow, msgClose, 0, 0);
     if (pressed(vkV)) switchCamera();
     if (pressed(vkL)) camera.followHeading = !camera.followHeading;
-    if (pressed(vkS)) resetPosition();
+    if (pressed(vkS)) putCraftBackAtStart();
     if (pressed(vkC)) controls.cloudsShown = !controls.cloudsShown;
 
     // The physics step adds turnRate × dt to the heading, so camera yaw plus

@@ -1,5 +1,7 @@
 // What the controls step keeps between steps. The initialisers are the
 // start values; resetSimulation puts them back.
+//   controls  written by sim/controls.cpp only; read by render/frame.cpp
+//             (cloudsShown)
 #pragma once
 
 #include "app/delta_clock.h"

@@ -1,3 +1,6 @@
+// The flight model: the craft's start values, the once-a-frame simulation
+// update and the physics step. Writes craft and flight; resetCraft also
+// allocates shotPool and clears app's liftHeld.
 #include "sim/craft.h"
 
 #include <cmath>
@@ -13,6 +16,7 @@
 CraftState craft = craftAtStart;
 FlightState flight;
 
+// Resets craft only (see sim/craft.h); start-up and resetSimulation call it.
 void resetCraft()
 {
     craft = craftAtStart;

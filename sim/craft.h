@@ -3,7 +3,8 @@
 
 #include "sim/flight_state.h"
 
-// Start values; allocates shotPool and clears liftHeld.
+// Resets the craft alone to its start values; also allocates shotPool and
+// clears liftHeld.
 void resetCraft();
 // Once per frame: controls, the right-button lift, auto-fire, then stepFlight.
 void updateSimulation();

@@ -1,3 +1,5 @@
+// Where particles come from: the sky flare, the engine and the shot. Writes
+// emitters and, through spawnParticles, the three pools.
 #include "sim/emitters.h"
 
 #include <cmath>

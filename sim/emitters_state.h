@@ -1,4 +1,5 @@
 // The emitters' own timer; its initialiser is the start value.
+//   emitters  written by sim/emitters.cpp only (and sim/reset.cpp)
 #pragma once
 
 struct EmitterState {

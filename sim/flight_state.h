@@ -1,5 +1,10 @@
 // The flown craft and the flight model's own timers and clocks. Each
 // record's initialiser is its start value; resetSimulation puts them back.
+//   craft   written by sim/craft.cpp (the physics step, resetCraft) and
+//           sim/controls.cpp (drive, turn rate, lift, the reset key); read by
+//           sim/ and by render/ (the view, the craft, particles, clouds, HUD)
+//   flight  written by sim/craft.cpp and sim/controls.cpp (simulationSeconds);
+//           read by sim/particles.cpp
 #pragma once
 
 #include "app/delta_clock.h"

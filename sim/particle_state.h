@@ -1,5 +1,11 @@
 // The particle record and the three fixed pools, allocated at start-up and
 // released at shutdown; a pool that could not be allocated stays null.
+//   exhaustPool, flarePool  allocated by app/shell.cpp (startSimulation)
+//   shotPool                allocated by sim/craft.cpp (resetCraft)
+//   all three               freed by app/shell.cpp (releaseSceneMemory),
+//                           renewed by sim/reset.cpp; their particles are
+//                           written by sim/particles.cpp only and drawn by
+//                           render/particle_render.cpp
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The particle pools: allocation, spawning by kind and the per-step update.
+// Writes exhaustPool, shotPool and flarePool (sim/particle_state.h).
 #include "sim/particles.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The one pseudo-random generator, shared by the particles and the cloud
+// field. Writes generator.
 #include "sim/random.h"
 
 RandomGenerator generator;

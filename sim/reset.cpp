@@ -1,3 +1,6 @@
+// resetSimulation: every sim/ record and pool back to its start. Writes
+// flight, controls, emitters, generator, craft, the three pools and (through
+// resetCraft) app's liftHeld.
 #include "sim/reset.h"
 
 #include "sim/controls_state.h"
@@ -7,6 +10,7 @@
 #include "sim/particles.h"
 #include "sim/random_state.h"
 
+// Resets every sim/ record, the generator and the three pools (sim/reset.h).
 void resetSimulation()
 {
     releasePool(exhaustPool);

@@ -2,7 +2,7 @@
 // benchmark and replays that run several flights in one process.
 #pragma once
 
-// The records take their initialisers again, the generator included (the
+// Resets all of sim/: the records take their initialisers again, the generator included (the
 // program itself never reseeds it), and the three pools are released and
 // allocated afresh in start-up order. The app's input flags and the camera
 // are not sim's and are left alone.

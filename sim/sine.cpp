@@ -1,3 +1,5 @@
+// The simulation's own sine and cosine, the same bits on every build. Writes
+// no shared record.
 #include "sim/sine.h"
 
 #include <cmath>

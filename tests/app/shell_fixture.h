@@ -18,6 +18,8 @@
 #include "sim/particles.h"
 #include "support/gl_context.h"
 
+// Resets the shell's globals for a shell test: a fresh scripted platform,
+// ready and quitting, the display handles, the keys, controls and buttons.
 inline void resetShell()
 {
     scriptedReset();

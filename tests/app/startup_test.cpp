@@ -183,7 +183,7 @@ std::vector<unsigned char> reloadedWithGamma(double gamma)
 {
     const TextureFile& file = namedTextureFiles[0];
     pngSetViewingGamma(gamma);
-    GLuint name = pngBind(file.fileName, pngBuildMipmaps, file.trans, nullptr,
+    GLuint name = pngBind(file.fileName, pngMipmapBuild, file.trans, nullptr,
                           file.wrap == wrapRepeat ? GL_REPEAT : GL_CLAMP, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
     std::vector<unsigned char> texels = name ? levelZero(name) : std::vector<unsigned char>{};
     glDeleteTextures(1, &name);

@@ -41,7 +41,7 @@ Level readLevel(uint32_t name, int level)
     return out;
 }
 
-uint32_t bindFile(const std::string& path, int trans, PngInfo* info = nullptr, int mipmap = pngBuildMipmaps)
+uint32_t bindFile(const std::string& path, int trans, PngInfo* info = nullptr, int mipmap = pngMipmapBuild)
 {
     return pngBind(path.c_str(), mipmap, trans, info, GL_REPEAT, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
 }
@@ -124,47 +124,47 @@ const std::vector<uint8_t> fourPalette = {200, 10, 20, 10, 200, 30, 40, 50, 220,
 std::vector<FormatCase> formatCases()
 {
     return {
-        {"grey8", fixture(2, 2, PNG_COLOR_TYPE_GRAY, 8, {0, 100, 200, 255}), pngAlpha, false, 8,
+        {"grey8", fixture(2, 2, PNG_COLOR_TYPE_GRAY, 8, {0, 100, 200, 255}), pngTransAlpha, false, 8,
          {0, 0, 0, 255, 100, 100, 100, 255, 200, 200, 200, 255, 255, 255, 255, 255}},
-        {"grey1", fixture(4, 1, PNG_COLOR_TYPE_GRAY, 1, {0, 1, 1, 0}), pngAlpha, false, 1,
+        {"grey1", fixture(4, 1, PNG_COLOR_TYPE_GRAY, 1, {0, 1, 1, 0}), pngTransAlpha, false, 1,
          {0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0, 255}},
-        {"grey2", fixture(4, 1, PNG_COLOR_TYPE_GRAY, 2, {0, 1, 2, 3}), pngAlpha, false, 2,
+        {"grey2", fixture(4, 1, PNG_COLOR_TYPE_GRAY, 2, {0, 1, 2, 3}), pngTransAlpha, false, 2,
          {0, 0, 0, 255, 85, 85, 85, 255, 170, 170, 170, 255, 255, 255, 255, 255}},
-        {"grey4", fixture(4, 1, PNG_COLOR_TYPE_GRAY, 4, {0, 5, 10, 15}), pngAlpha, false, 4,
+        {"grey4", fixture(4, 1, PNG_COLOR_TYPE_GRAY, 4, {0, 5, 10, 15}), pngTransAlpha, false, 4,
          {0, 0, 0, 255, 85, 85, 85, 255, 170, 170, 170, 255, 255, 255, 255, 255}},
-        {"grey16", fixture(2, 1, PNG_COLOR_TYPE_GRAY, 16, {0x4080, 0xC0FF}), pngAlpha, false, 16,
+        {"grey16", fixture(2, 1, PNG_COLOR_TYPE_GRAY, 16, {0x4080, 0xC0FF}), pngTransAlpha, false, 16,
          {0x40, 0x40, 0x40, 255, 0xC0, 0xC0, 0xC0, 255}},
-        {"grey key alpha", greyKey(fixture(2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 9}), 9), pngAlpha, true, 8,
+        {"grey key alpha", greyKey(fixture(2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 9}), 9), pngTransAlpha, true, 8,
          {7, 7, 7, 255, 9, 9, 9, 0}},
-        {"grey key solid", greyKey(fixture(2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 9}), 9), pngSolid, false, 8,
+        {"grey key solid", greyKey(fixture(2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 9}), 9), pngTransSolid, false, 8,
          {7, 7, 7, 255, 9, 9, 9, 255}},
-        {"grey+alpha8", fixture(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {10, 20, 30, 255}), pngAlpha, true, 16,
+        {"grey+alpha8", fixture(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {10, 20, 30, 255}), pngTransAlpha, true, 16,
          {10, 10, 10, 20, 30, 30, 30, 255}},
-        {"grey+alpha8 solid", fixture(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {10, 20, 30, 255}), pngSolid, false, 16,
+        {"grey+alpha8 solid", fixture(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {10, 20, 30, 255}), pngTransSolid, false, 16,
          {10, 10, 10, 255, 30, 30, 30, 255}},
-        {"grey+alpha16", fixture(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0x1234, 0x5678}), pngAlpha, true, 32,
+        {"grey+alpha16", fixture(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0x1234, 0x5678}), pngTransAlpha, true, 32,
          {0x12, 0x12, 0x12, 0x56}},
-        {"rgb8", fixture(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 250, 251, 252}), pngAlpha, false, 24,
+        {"rgb8", fixture(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 250, 251, 252}), pngTransAlpha, false, 24,
          {1, 2, 3, 255, 250, 251, 252, 255}},
-        {"rgb16", fixture(1, 1, PNG_COLOR_TYPE_RGB, 16, {0x1100, 0x22FF, 0xEE80}), pngAlpha, false, 48,
+        {"rgb16", fixture(1, 1, PNG_COLOR_TYPE_RGB, 16, {0x1100, 0x22FF, 0xEE80}), pngTransAlpha, false, 48,
          {0x11, 0x22, 0xEE, 255}},
-        {"rgba8", fixture(2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 4, 200, 201, 202, 203}), pngAlpha, true, 32,
+        {"rgba8", fixture(2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 4, 200, 201, 202, 203}), pngTransAlpha, true, 32,
          {1, 2, 3, 4, 200, 201, 202, 203}},
-        {"rgba8 solid", fixture(2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 4, 200, 201, 202, 203}), pngSolid,
+        {"rgba8 solid", fixture(2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 4, 200, 201, 202, 203}), pngTransSolid,
          false, 32, {1, 2, 3, 255, 200, 201, 202, 255}},
-        {"rgba16", fixture(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, {0x0102, 0x0304, 0x0506, 0x0708}), pngAlpha, true,
+        {"rgba16", fixture(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, {0x0102, 0x0304, 0x0506, 0x0708}), pngTransAlpha, true,
          64, {1, 3, 5, 7}},
-        {"palette8", withPalette(fixture(2, 2, PNG_COLOR_TYPE_PALETTE, 8, {3, 2, 1, 0}), fourPalette), pngAlpha,
+        {"palette8", withPalette(fixture(2, 2, PNG_COLOR_TYPE_PALETTE, 8, {3, 2, 1, 0}), fourPalette), pngTransAlpha,
          false, 8, {250, 250, 250, 255, 40, 50, 220, 255, 10, 200, 30, 255, 200, 10, 20, 255}},
-        {"palette2", withPalette(fixture(4, 1, PNG_COLOR_TYPE_PALETTE, 2, {0, 1, 2, 3}), fourPalette), pngAlpha,
+        {"palette2", withPalette(fixture(4, 1, PNG_COLOR_TYPE_PALETTE, 2, {0, 1, 2, 3}), fourPalette), pngTransAlpha,
          false, 2, {200, 10, 20, 255, 10, 200, 30, 255, 40, 50, 220, 255, 250, 250, 250, 255}},
         {"palette tRNS alpha",
-         withPalette(fixture(4, 1, PNG_COLOR_TYPE_PALETTE, 4, {0, 1, 2, 3}), fourPalette, {0, 128, 255}), pngAlpha,
+         withPalette(fixture(4, 1, PNG_COLOR_TYPE_PALETTE, 4, {0, 1, 2, 3}), fourPalette, {0, 128, 255}), pngTransAlpha,
          true, 4, {200, 10, 20, 0, 10, 200, 30, 128, 40, 50, 220, 255, 250, 250, 250, 255}},
         {"palette tRNS solid",
-         withPalette(fixture(4, 1, PNG_COLOR_TYPE_PALETTE, 4, {0, 1, 2, 3}), fourPalette, {0, 128, 255}), pngSolid,
+         withPalette(fixture(4, 1, PNG_COLOR_TYPE_PALETTE, 4, {0, 1, 2, 3}), fourPalette, {0, 128, 255}), pngTransSolid,
          false, 4, {200, 10, 20, 255, 10, 200, 30, 255, 40, 50, 220, 255, 250, 250, 250, 255}},
-        {"interlaced rgb8", interlaced(fixture(8, 8, PNG_COLOR_TYPE_RGB, 8, rampRgb8x8())), pngAlpha, false, 24,
+        {"interlaced rgb8", interlaced(fixture(8, 8, PNG_COLOR_TYPE_RGB, 8, rampRgb8x8())), pngTransAlpha, false, 24,
          rampRgb8x8Expected()},
     };
 }
@@ -194,7 +194,7 @@ TEST_F(PngLoader, FirstFileRowIsTextureRowZero)
 {
     const std::string path = fixturePath("rows.png");
     writePngFixture(path, fixture(1, 2, PNG_COLOR_TYPE_RGB, 8, {255, 0, 0, 0, 0, 255}));
-    const uint32_t name = bindFile(path, pngSolid);
+    const uint32_t name = bindFile(path, pngTransSolid);
     const Level level = readLevel(name, 0);
     EXPECT_EQ(std::vector<uint8_t>(level.rgba.begin(), level.rgba.begin() + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
     EXPECT_EQ(std::vector<uint8_t>(level.rgba.begin() + 4, level.rgba.end()), (std::vector<uint8_t>{0, 0, 255, 255}));
@@ -209,7 +209,7 @@ TEST_F(PngLoader, ScalesSizesThatAreNotPowersOfTwoUpByNearestNeighbour)
     const std::string path = fixturePath("npot.png");
     writePngFixture(path, fixture(w, h, PNG_COLOR_TYPE_RGB, 8, samples));
     PngInfo info = {};
-    const uint32_t name = bindFile(path, pngSolid, &info);
+    const uint32_t name = bindFile(path, pngTransSolid, &info);
     const Level level = readLevel(name, 0);
     ASSERT_EQ(level.width, 4);
     ASSERT_EQ(level.height, 8);
@@ -246,7 +246,7 @@ TEST_F(PngLoader, ViewingGammaBrightensColourButNotAlpha)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "viewing gamma " << c.viewingGamma << " " << *c.path);
         pngSetViewingGamma(c.viewingGamma);
-        const uint32_t name = bindFile(*c.path, pngAlpha);
+        const uint32_t name = bindFile(*c.path, pngTransAlpha);
         const Level level = readLevel(name, 0);
         EXPECT_NEAR(level.rgba[0], c.red, 1);
         EXPECT_EQ(level.rgba[1], 0);
@@ -264,10 +264,10 @@ TEST_F(PngLoader, BuildsACompleteChainOfBoxFilteredMipmaps)
         int width, height, colorType, channels, trans;
     };
     const Case cases[] = {
-        {8, 2, PNG_COLOR_TYPE_RGB_ALPHA, 4, pngAlpha},
-        {2, 8, PNG_COLOR_TYPE_RGB_ALPHA, 4, pngAlpha},
-        {8, 4, PNG_COLOR_TYPE_RGB, 3, pngSolid},
-        {2, 8, PNG_COLOR_TYPE_RGB, 3, pngSolid},
+        {8, 2, PNG_COLOR_TYPE_RGB_ALPHA, 4, pngTransAlpha},
+        {2, 8, PNG_COLOR_TYPE_RGB_ALPHA, 4, pngTransAlpha},
+        {8, 4, PNG_COLOR_TYPE_RGB, 3, pngTransSolid},
+        {2, 8, PNG_COLOR_TYPE_RGB, 3, pngTransSolid},
     };
     const std::string path = fixturePath("mip.png");
     for (const Case& c : cases) {
@@ -307,7 +307,7 @@ TEST_F(PngLoader, BuildsACompleteChainOfBoxFilteredMipmaps)
     }
 
     writePngFixture(path, fixture(8, 2, PNG_COLOR_TYPE_RGB_ALPHA, 8, std::vector<uint16_t>(8 * 2 * 4, 7)));
-    const uint32_t single = bindFile(path, pngAlpha, nullptr, pngNoMipmaps);
+    const uint32_t single = bindFile(path, pngTransAlpha, nullptr, pngMipmapNone);
     EXPECT_EQ(readLevel(single, 0).width, 8);
     EXPECT_EQ(readLevel(single, 1).width, 0);
     glDeleteTextures(1, &single);
@@ -322,7 +322,7 @@ TEST_F(PngLoader, SetsWrapAndFiltersAsPassedAndRestoresUnpackAlignment)
     } cases[] = {{GL_REPEAT, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR}, {GL_CLAMP, GL_NEAREST, GL_NEAREST}};
     for (const Case& c : cases) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
-        const uint32_t name = pngBind(path.c_str(), pngBuildMipmaps, pngSolid, nullptr, c.wrap, c.minFilter, c.magFilter);
+        const uint32_t name = pngBind(path.c_str(), pngMipmapBuild, pngTransSolid, nullptr, c.wrap, c.minFilter, c.magFilter);
         ASSERT_NE(name, 0u);
         GLint value = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
@@ -401,7 +401,7 @@ TEST_F(PngLoader, RefusesBadFilesWithNothingLeftBehind)
         glGenTextures(1, &probe);
         glBindTexture(GL_TEXTURE_2D, probe);
         PngInfo info = {};
-        EXPECT_EQ(bindFile(path, pngAlpha, &info), 0u);
+        EXPECT_EQ(bindFile(path, pngTransAlpha, &info), 0u);
         EXPECT_STREQ(pngLastError(), why);
         // A name made and kept by the failed load would exist after the probe.
         for (GLuint name = probe + 1; name < probe + 8; ++name) EXPECT_FALSE(glIsTexture(name)) << name;
@@ -418,7 +418,7 @@ TEST_F(PngLoader, RefusesBadFilesWithNothingLeftBehind)
         expectRefused(fixturePath("no-such-file.png"), "missing");
     }
     // The loader is still sound afterwards.
-    const uint32_t name = bindFile(good, pngSolid);
+    const uint32_t name = bindFile(good, pngTransSolid);
     EXPECT_NE(name, 0u);
     EXPECT_STREQ(pngLastError(), "");
     glDeleteTextures(1, &name);
@@ -437,7 +437,7 @@ TEST_F(PngLoader, AnAncillaryChunkWithABadCrcIsDroppedAndTheFileLoads)
     ASSERT_NE(gama, 0u);
     bytes[gama + 8 + 4] ^= 0x01;  // the first CRC byte after four bytes of data
     writeFileBytes(path, bytes);
-    const uint32_t name = bindFile(path, pngSolid);
+    const uint32_t name = bindFile(path, pngTransSolid);
     EXPECT_NE(name, 0u);
     EXPECT_STREQ(pngLastError(), "");
     glDeleteTextures(1, &name);

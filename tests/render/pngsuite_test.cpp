@@ -29,9 +29,9 @@ TEST(PngSuite, RefusesTheCorruptFilesAndLoadsAllOthers)
     for (const auto& file : files) {
         const bool isCorrupt = file.filename().string()[0] == 'x';
         corrupt += isCorrupt;
-        for (int trans : {pngSolid, pngAlpha}) {
+        for (int trans : {pngTransSolid, pngTransAlpha}) {
             PngInfo info = {};
-            const uint32_t name = pngBind(file.string().c_str(), pngBuildMipmaps, trans, &info, GL_REPEAT,
+            const uint32_t name = pngBind(file.string().c_str(), pngMipmapBuild, trans, &info, GL_REPEAT,
                                           GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
             if (isCorrupt) {
                 EXPECT_EQ(name, 0u) << file.filename() << " is corrupt but loaded";
@@ -40,7 +40,7 @@ TEST(PngSuite, RefusesTheCorruptFilesAndLoadsAllOthers)
                 // Names carry the colour type at 4: 4a and 6a have an alpha channel.
                 const std::string kind = file.filename().string().substr(4, 2);
                 const bool alphaChannel = kind == "4a" || kind == "6a";
-                if (trans == pngSolid) {
+                if (trans == pngTransSolid) {
                     EXPECT_EQ(info.alpha, 0u) << file.filename();
                 } else if (alphaChannel) {
                     EXPECT_EQ(info.alpha, 1u) << file.filename();

@@ -259,7 +259,7 @@ protected:
         f.colorType = PNG_COLOR_TYPE_RGB;
         f.samples = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
         writePngFixture(path, f);
-        texture = pngBind(path.c_str(), pngNoMipmaps, pngSolid, nullptr, GL_CLAMP, GL_NEAREST, GL_NEAREST);
+        texture = pngBind(path.c_str(), pngMipmapNone, pngTransSolid, nullptr, GL_CLAMP, GL_NEAREST, GL_NEAREST);
         ASSERT_NE(texture, 0u);
 
         glViewport(0, 0, 800, 600);

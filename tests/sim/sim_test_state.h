@@ -25,8 +25,8 @@ inline void releaseTestPools()
     releasePool(flarePool);
 }
 
-// The app's input flags and the camera as the program starts them, then
-// sim/ as start-up leaves it.
+// Resets what a sim test reads: the app's input flags, quitting and the
+// camera as the program starts them, then sim/ as start-up leaves it.
 inline void resetSimulationState()
 {
     std::memset(keyDown, 0, sizeof keyDown);

@@ -64,7 +64,7 @@ void checkAccepted(GLuint name, const PngInfo& info, int trans)
     if (info.width == 0 || info.height == 0 || info.width > pngMaxSide || info.height > pngMaxSide ||
         uint64_t(info.width) * info.height > pngMaxPixels)
         fail("accepted a file outside the size limits");
-    if (trans == pngSolid && info.alpha) fail("kept alpha on a solid texture");
+    if (trans == pngTransSolid && info.alpha) fail("kept alpha on a solid texture");
 
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
@@ -85,7 +85,7 @@ void loadOnce(int trans)
 {
     glBindTexture(GL_TEXTURE_2D, 0);
     PngInfo info = {};
-    const GLuint name = pngBind(inputPath, pngBuildMipmaps, trans, &info, GL_REPEAT,
+    const GLuint name = pngBind(inputPath, pngMipmapBuild, trans, &info, GL_REPEAT,
                                 GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
     if (name) {
         checkAccepted(name, info, trans);
@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fixChunkCrcs(bytes);
     if (ftruncate(inputFile, 0) != 0 || pwrite(inputFile, bytes.data(), size, 0) != ssize_t(size))
         fail("could not write the input");
-    loadOnce(pngSolid);
-    loadOnce(pngAlpha);
+    loadOnce(pngTransSolid);
+    loadOnce(pngTransAlpha);
     return 0;
 }

@@ -75,7 +75,7 @@ void describe(const char* file, uint32_t name)
 
 int main(int argc, char** argv)
 {
-    int trans = pngAlpha;
+    int trans = pngTransAlpha;
     double gamma = 0.6;
     const int end = optionsEnd(argc, argv);
     for (int i = 1; i < end; ++i)
@@ -84,9 +84,9 @@ int main(int argc, char** argv)
     int first = 1;
     for (; first < end && isOption(argv[first]); ++first) {
         if (std::strcmp(argv[first], "--solid") == 0) {
-            trans = pngSolid;
+            trans = pngTransSolid;
         } else if (std::strcmp(argv[first], "--alpha") == 0) {
-            trans = pngAlpha;
+            trans = pngTransAlpha;
         } else if (std::strcmp(argv[first], "--gamma") == 0) {
             if (first + 1 == end) return refuseArgument("skavo-texinfo", "--gamma needs a value", usage);
             const char* value = argv[++first];
@@ -116,7 +116,7 @@ int main(int argc, char** argv)
             ++failed;
             continue;
         }
-        const uint32_t name = pngBind(argv[i], pngBuildMipmaps, trans, nullptr, GL_REPEAT, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
+        const uint32_t name = pngBind(argv[i], pngMipmapBuild, trans, nullptr, GL_REPEAT, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
         describe(argv[i], name);
         failed += name == 0;
         missing = missing || std::strcmp(pngLastError(), "missing") == 0;
