@@ -21,8 +21,10 @@ void setExitCodeWhenDisplayLost(int code);
 void reachCallersConsole();
 void leaveCallersConsole();
 
-// The folder the running program's binary lies in, ending in a separator;
-// false when it cannot be found or does not fit in size bytes.
+// The folder the running program's binary lies in, ending in a separator,
+// named as the C library's file calls take names (on Windows in the ANSI
+// code page); false when it cannot be found, cannot be named so or does not
+// fit in size bytes.
 bool programFolder(char* folder, size_t size);
 
 // For measuring the scaled presentation on a desktop that can switch modes:
