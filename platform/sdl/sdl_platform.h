@@ -8,11 +8,15 @@
 
 struct SDL_Window;
 
-// When the display goes away, the backend ends the process itself once the
-// close sequence has run (nothing may wait on the lost display again), with
-// this exit code: 0, as SKAVO ends after a close. A tool whose work a lost
-// display cuts short says so once, at start-up, with its own failure code.
+// When the display goes away, the backend ends the process itself where it
+// finds the connection broken, even inside a frame (nothing may return into
+// Xlib or GL, nor wait on the lost display again), with this exit code: 0,
+// as SKAVO ends after a close. A tool whose work a lost display cuts short
+// says so once, at start-up, with its own failure code.
 void setExitCodeWhenDisplayLost(int code);
+// What must still be done then, in the process that asked (skavo-record
+// closes its recording); it must not speak to the display.
+void whenDisplayLost(void (*lastWords)());
 
 // On Windows, where SKAVO is a GUI program: standard output and error that
 // the caller did not redirect write into the console of the process that

@@ -36,7 +36,6 @@ bool videoReady = false;
 void releaseLostWindow()
 {
     if (displayLost()) endWithoutDisplay();
-    x11ExitBegins();
     if (!nativeWindowLost() || !theWindow.native) return;
     x11ReportLostWindowUnmapped();
     SDL_DestroyWindow(theWindow.native);

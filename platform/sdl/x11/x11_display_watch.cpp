@@ -1,3 +1,6 @@
+// The watch on the X display (x11_display_watch.h): X errors and a broken
+// connection, and whether a server is still there. Writes its Watch record
+// and the display-loss record (sdl_display_loss.h).
 #include "platform/sdl/x11/x11_display_watch.h"
 #include "platform/sdl/x11/x11_picture_copy.h"
 
@@ -12,6 +15,7 @@
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -27,7 +31,6 @@ struct Watch {
     Window window;
     int (*beforeSdl)(Display*, XErrorEvent*);  // Xlib's own handler
     int (*sdlHandler)(Display*, XErrorEvent*);  // SDL's, installed at its start
-    int exiting;  // the process is ending: SDL's shutdown comes next
 };
 Watch displayWatch;
 
@@ -72,25 +75,18 @@ int belowSdl(Display* display, XErrorEvent* error)
     return displayWatch.beforeSdl ? displayWatch.beforeSdl(display, error) : 0;
 }
 
-// Xlib's own handler says aloud that the connection broke; the program
-// ends as it does when its window is closed, saying nothing. Xlib would end
-// any connection but the watched one with exit(1), whose atexit handlers
-// include SDL's shutdown, which waits on the dead connection: such a
-// connection is SDL's before the window exists or a message box's (in
-// SDL's child process for the box), with nothing of the program to close,
-// so the process ends here instead; so it does when the break comes during
-// SDL's shutdown itself.
-int connectionBroken(Display* display)
+// A connection broke: the process ends here, without returning. Returned
+// into, Xlib hands its caller answers it never filled in, and the caller
+// may be Mesa inside a frame's GL calls, which then takes a window size
+// from garbage and crashes, or waits for ever; SDL's shutdown, Xlib's own
+// exit(1) and its atexit handlers would wait on the dead connection too.
+// The same holds for every connection: SDL's before the window exists, and
+// a message box's in SDL's child process for the box.
+int connectionBroken(Display*)
 {
     displayLoss.display = 1;
-    if (display != displayWatch.display || displayWatch.exiting) endWithoutDisplay();
-    return 0;
+    endWithoutDisplay();
 }
-
-// Called after connectionBroken for the watched display, instead of Xlib's
-// exit: Xlib's calls on this display return at once from now on, so the
-// backend can hand the window procedure its close request.
-void stayAfterBreak(Display*, void*) {}
 
 }  // namespace
 
@@ -111,7 +107,6 @@ void x11WatchWindow(SDL_Window* native)
     SDL_VERSION(&info.version);
     if (!native || !SDL_GetWindowWMInfo(native, &info) || info.subsystem != SDL_SYSWM_X11) return;
     if (!displayWatch.display) displayWatch.sdlHandler = XSetErrorHandler(aboveSdl);
-    if (displayWatch.display != info.info.x11.display) XSetIOErrorExitHandler(info.info.x11.display, stayAfterBreak, nullptr);
     displayWatch.display = info.info.x11.display;
     displayWatch.window = info.info.x11.window;
     // The window's DestroyNotify reaches us only as a system event.
@@ -175,15 +170,18 @@ bool x11ServerMayListen(const char* name)
     return false;
 }
 
+// Once a window was made, the connection SDL has tells, without a word to
+// the server (a round trip on a dead one would end the process at once): a
+// server that ended or crashed has closed its end. Before that, a new
+// connection is tried.
 bool x11ServerGone()
 {
     if (displayLoss.display) return true;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "x11") != 0) return false;
-    // Once a window was made, the connection SDL has tells: a round trip
-    // on a dead one comes to connectionBroken.
     if (displayWatch.display) {
-        XSync(displayWatch.display, False);
+        pollfd connection = {ConnectionNumber(displayWatch.display), POLLRDHUP, 0};
+        if (poll(&connection, 1, 0) == 1 && (connection.revents & (POLLRDHUP | POLLHUP | POLLERR))) displayLoss.display = 1;
         return displayLoss.display != 0;
     }
     Display* probe = XOpenDisplay(nullptr);
@@ -194,11 +192,6 @@ bool x11ServerGone()
     if (x11ServerMayListen(std::getenv("DISPLAY"))) return false;
     displayLoss.display = 1;
     return true;
-}
-
-void x11ExitBegins()
-{
-    displayWatch.exiting = 1;
 }
 
 void x11Sync()
@@ -229,7 +222,6 @@ void x11WatchWindow(SDL_Window*) {}
 void x11NoteSystemEvent(const SDL_SysWMmsg*) {}
 bool x11ServerGone() { return false; }
 bool x11ServerMayListen(const char*) { return true; }
-void x11ExitBegins() {}
 void x11Sync() {}
 void x11ReportLostWindowUnmapped() {}
 
