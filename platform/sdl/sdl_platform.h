@@ -59,7 +59,8 @@ void presentationEnd();                            // the context is no longer c
 void cursorMovedBy(int dx, int dy);
 
 // Whether an X server may still listen where the display name (a DISPLAY
-// value) points: false only where it is certain that none does, as the
-// backend asks before it takes a display it cannot open for one that went
-// away (always true without X11).
+// value) points: false only when nothing listens anywhere xcb would try for
+// it (its X socket, and TCP on localhost), as the backend asks before it
+// takes a display it cannot open for one that went away; when unsure, true
+// (always true without X11).
 bool x11ServerMayListen(const char* name);

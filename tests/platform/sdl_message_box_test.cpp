@@ -16,8 +16,10 @@
 // it in the program's own process, which nothing ends but its OK, so a
 // termination takes effect there when it is dismissed.
 #include <SDL.h>
+#include <arpa/inet.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -553,6 +555,34 @@ TEST(ServerCheck, TakesNoLiveServerForADeadOne)
     }
     kill(live.pid, SIGTERM);
     waitpid(live.pid, nullptr, 0);
+}
+
+// A server that listens on TCP alone (here: anything listening on port
+// 6000 + N of localhost, where xcb turns for `:N` when no X socket takes the
+// connection) lives, whatever it answers the probe. Only the form that
+// names the unix protocol is never tried there.
+TEST(ServerCheck, TakesNoTcpOnlyServerForADeadOne)
+{
+    UnusedDisplay dead;
+    ASSERT_GE(dead.number, 0) << "no free display number between 700 and 799";
+    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(6000 + dead.number));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int one = 1;
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0)
+        << "port " << 6000 + dead.number << " is taken";
+    ASSERT_EQ(listen(listener, 8), 0);
+    const std::vector<FormCase> forms = {
+        {":D", true}, {":D.0", true}, {"unix:D", true}, {"unix:D.0", true}, {"unix/:D", false}, {"unix/unix:D.0", false},
+    };
+    expectForms(forms, dead.number, -1);
+    close(listener);
+    SCOPED_TRACE("the TCP server gone too");
+    EXPECT_FALSE(x11ServerMayListen((":" + std::to_string(dead.number)).c_str()));
 }
 
 // No descriptor left to ask with: nothing is certain.

@@ -15,6 +15,7 @@
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
+#include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -120,18 +121,90 @@ void x11NoteSystemEvent(const SDL_SysWMmsg* message)
     if (event.type == DestroyNotify && event.xdestroywindow.window == displayWatch.window) displayLoss.window = 1;
 }
 
+namespace {
+
+// What a connection attempt says about whoever may listen there.
+enum class Answer { nobody, someone, unsure };
+
+Answer answerOf(int error)
+{
+    if (error == 0) return Answer::someone;
+    // Refused, no socket there, or an address this machine cannot have
+    // (no IPv6 loopback): xcb could reach no server there either.
+    if (error == ECONNREFUSED || error == ENOENT || error == EADDRNOTAVAIL || error == ENETUNREACH ||
+        error == EAFNOSUPPORT) {
+        return Answer::nobody;
+    }
+    return Answer::unsure;
+}
+
+// Connects without blocking for long: a connection still being made after
+// a quarter of a second (a firewall that drops the probe) leaves it unsure.
+Answer tryConnect(int family, const sockaddr* address, socklen_t length)
+{
+    int fd = socket(family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return errno == EAFNOSUPPORT ? Answer::nobody : Answer::unsure;
+    int error = connect(fd, address, length) == 0 ? 0 : errno;
+    if (error == EINPROGRESS) {
+        pollfd waiting = {fd, POLLOUT, 0};
+        socklen_t size = sizeof error;
+        if (poll(&waiting, 1, 250) != 1 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = EINPROGRESS;
+    }
+    close(fd);
+    return answerOf(error);
+}
+
+// Whoever listens on the local X socket of display number, in the abstract
+// namespace or in /tmp/.X11-unix (xcb's own order).
+Answer localSocket(unsigned long number)
+{
+    const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+    for (int abstract = 1; abstract >= 0; --abstract) {
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + abstract, path.c_str(), path.size());
+        socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + abstract + path.size());
+        Answer answer = tryConnect(AF_UNIX, reinterpret_cast<sockaddr*>(&address), length);
+        if (answer != Answer::nobody) return answer;
+    }
+    return Answer::nobody;
+}
+
+// Whoever listens on TCP port 6000 + number at each address of localhost,
+// where xcb turns for `:N` when the local socket takes no connection.
+Answer localTcp(unsigned long number)
+{
+    if (number > 65535 - 6000) return Answer::unsure;  // xcb's port would wrap
+    addrinfo hints = {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* addresses = nullptr;
+    if (getaddrinfo("localhost", std::to_string(6000 + number).c_str(), &hints, &addresses) != 0) return Answer::unsure;
+    Answer answer = Answer::nobody;
+    for (addrinfo* at = addresses; at && answer == Answer::nobody; at = at->ai_next) {
+        answer = tryConnect(at->ai_family, at->ai_addr, at->ai_addrlen);
+    }
+    freeaddrinfo(addresses);
+    return answer;
+}
+
+}  // namespace
+
 // A server refuses a new connection while it lives (its client limit,
 // authority the new one lacks): whether anything still listens where
 // DISPLAY points tells that from a server that is gone. Taking a live server
-// for a dead one would end the program, so a server counts as gone only
-// where that can be told for certain: a display on this machine's X socket,
-// `:N`, `:N.S`, `unix:N` or `unix/:N` (xcb's forms), on whose socket, in
-// the abstract namespace and in /tmp/.X11-unix alike, nobody listens (the
-// connection refused, or no socket there). Every other form (a TCP host, a
-// socket path, another protocol, anything xcb would not take) and every
-// other answer (a full backlog, no permission, no descriptor left) counts as
-// alive: the box is then tried, and its text goes to standard error when it
-// cannot be shown.
+// for a dead one would end the program, so when unsure the server counts as
+// alive. It counts as gone only for the forms xcb reaches on this machine,
+// `:N`, `:N.S`, `unix:N` or `unix/:N`, and only when nobody listens
+// anywhere xcb would try: on the X socket, in the abstract namespace and in
+// /tmp/.X11-unix alike (the connection refused, or no socket there), and,
+// unless the form names the unix protocol (`unix/`), on TCP port 6000 + N
+// of localhost, where xcb turns when the socket takes no connection (the
+// connection refused there too). Every other form (a TCP host, a socket
+// path, another protocol, anything xcb would not take) and every other
+// answer (a full backlog, no permission, no descriptor left, a probe that
+// gets no answer at once) counts as alive: the box is then tried, and its
+// text goes to standard error when it cannot be shown.
 bool x11ServerMayListen(const char* name)
 {
     if (!name) return true;
@@ -155,19 +228,8 @@ bool x11ServerMayListen(const char* name)
         std::strtoul(screen, &end, 10);
     }
     if (*end != '\0') return true;
-    const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
-    for (int abstract = 1; abstract >= 0; --abstract) {  // xcb's own order
-        sockaddr_un address = {};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path + abstract, path.c_str(), path.size());
-        socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + abstract + path.size());
-        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (fd < 0) return true;
-        int answer = connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 ? 0 : errno;
-        close(fd);
-        if (answer != ECONNREFUSED && answer != ENOENT) return true;
-    }
-    return false;
+    if (localSocket(number) != Answer::nobody) return true;
+    return !slash && localTcp(number) != Answer::nobody;
 }
 
 // Once a window was made, the connection SDL has tells, without a word to
