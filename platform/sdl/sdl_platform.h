@@ -58,6 +58,12 @@ void presentationEnd();                            // the context is no longer c
 // program hears of it as it hears of a mouse moving.
 void cursorMovedBy(int dx, int dy);
 
+// SIGTERM and SIGINT are the program's close request, from before main runs
+// (a start-up box gives way to them): the backend takes them then. A process
+// forked from the program that is to go on as the program (a test's child)
+// takes them again with this. On Windows SDL's own handling stays.
+void takeTerminationSignals();
+
 // Whether an X server may still listen where the display name (a DISPLAY
 // value) points: false only when nothing listens anywhere xcb would try for
 // it (its X socket, and TCP on localhost), as the backend asks before it

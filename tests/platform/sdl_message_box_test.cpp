@@ -7,8 +7,9 @@
 // own; the test sends the signals from outside, as a user or a service
 // manager does, and looks at the screen from a connection of its own. A
 // termination (SIGTERM, SIGINT) while a box is up must end the box within
-// 2 s, reach the handler that was there before (SDL's, which queues a quit
-// event), and send the next box to standard error; the box's process must
+// 2 s, reach the handler that was there before (the backend's own, whose
+// close request the message queue then hands out), and send the next box
+// to standard error; the box's process must
 // be the one ended, whatever else the program forks meanwhile and whenever
 // the signal comes; and it must end with the program. Where the program
 // can make no process at all (its process limit reached, as RLIMIT_NPROC
@@ -69,7 +70,7 @@ struct Plan {
 // call has returned, then this.
 struct Report {
     int forksRefused;  // a fork of its own failed with EAGAIN after the limit was set
-    int quitPending;   // SDL's quit event waits: the signal reached SDL's handler
+    int closeOwed;     // the queue hands out a close request: the signal reached the backend's handler
     int otherAlive;    // the process the other thread made still lives
 };
 
@@ -100,8 +101,10 @@ void say(int fd, const void* what, size_t size)
 {
     alarm(20);
     // SIGINT as a terminal sends it, even if the test was started with it
-    // ignored; SDL's handler takes it only from the default.
+    // ignored; the backend takes both signals again for this process, the
+    // program now.
     signal(SIGINT, SIG_DFL);
+    takeTerminationSignals();
     DisplayMode mode;
     if (!platformEnumDisplayMode(0, &mode)) _exit(3);  // SDL's video, as before the first box
     Report result = {0, 0, -1};
@@ -124,9 +127,8 @@ void say(int fd, const void* what, size_t size)
     platformMessageBox("the box", caption);
     say(report, "b", 1);
     if (helper.joinable()) helper.join();
-    SDL_PumpEvents();
-    SDL_Event event;
-    result.quitPending = SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) == 1;
+    PlatformMessage message = {};
+    result.closeOwed = platformPeekMessage() && platformGetMessage(&message) && message.message == msgClose;
     if (other > 0) {
         result.otherAlive = kill(other, 0) == 0 && waitpid(other, nullptr, WNOHANG) == 0;
         kill(other, SIGKILL);
@@ -306,7 +308,7 @@ protected:
         EXPECT_TRUE(boxBecomes(look, false, 1000)) << "the box stayed on the screen";
         Report report = {};
         ASSERT_TRUE(readWithin(child.report, &report, sizeof report, 10000)) << "the child did not report";
-        EXPECT_EQ(report.quitPending, 1) << "the signal was not handed on to the handler before (SDL's quit event)";
+        EXPECT_EQ(report.closeOwed, 1) << "the signal was not handed on to the handler before (a close request)";
         if (expectedOther) {
             EXPECT_EQ(report.otherAlive, expectedOther->otherAlive) << "the other thread's process was ended";
         }
@@ -438,7 +440,7 @@ TEST_F(BoxTest, ComesAndGoesWhenNoProcessCanBeMade)
     Report report = {};
     ASSERT_TRUE(readWithin(child.report, &report, sizeof report, 10000)) << "the child did not report";
     EXPECT_EQ(report.forksRefused, 1) << "the child could still make processes: nothing was tested";
-    EXPECT_EQ(report.quitPending, 1) << "the signal was not handed on after the box";
+    EXPECT_EQ(report.closeOwed, 1) << "the signal was not handed on after the box";
     std::string printed;
     endChild(child, &printed);
     EXPECT_EQ(printed, std::string(caption) + ": the box after\n");
