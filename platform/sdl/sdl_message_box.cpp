@@ -176,16 +176,11 @@ void handSelfOver()
 // nothing to the program or its box.
 void onTermination(int signal)
 {
-    const int savedErrno = errno;
     if (getpid() != watch.program) {
-        struct sigaction standard = {};
-        standard.sa_handler = SIG_DFL;
-        sigemptyset(&standard.sa_mask);
-        sigaction(signal, &standard, nullptr);
-        raise(signal);  // delivered when this handler returns
-        errno = savedErrno;
+        endAsAnyProcess(signal);
         return;
     }
+    const int savedErrno = errno;
     int none = 0;
     watch.shared->terminatedBy.compare_exchange_strong(none, signal);
     takeHandedOver(true);

@@ -30,16 +30,11 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handler may onl
 // signal ends any process: its termination is not the program's.
 void onTermination(int signal)
 {
-    const int savedErrno = errno;
     if (getpid() != termination.program) {
-        struct sigaction standard = {};
-        standard.sa_handler = SIG_DFL;
-        sigemptyset(&standard.sa_mask);
-        sigaction(signal, &standard, nullptr);
-        raise(signal);  // delivered when this handler returns
-        errno = savedErrno;
+        endAsAnyProcess(signal);
         return;
     }
+    const int savedErrno = errno;
     int none = 0;
     termination.signal.compare_exchange_strong(none, signal);
     errno = savedErrno;
@@ -53,6 +48,17 @@ __attribute__((constructor)) void takeAtStart()
 }
 
 }  // namespace
+
+void endAsAnyProcess(int signal)
+{
+    const int savedErrno = errno;
+    struct sigaction standard = {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(signal, &standard, nullptr);
+    raise(signal);  // delivered when the handler returns
+    errno = savedErrno;
+}
 
 void takeTerminationSignals()
 {
@@ -88,6 +94,7 @@ void takeTerminationClose()
 #else
 
 // Windows: SDL's own handling (Ctrl+C in the console as a quit event).
+void endAsAnyProcess(int) {}
 void takeTerminationSignals() {}
 int terminationSignal()
 {

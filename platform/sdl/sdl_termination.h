@@ -7,3 +7,7 @@
 int terminationSignal();      // the first SIGTERM or SIGINT that came; 0 until then
 bool terminationCloseOwed();  // a termination owes its one close request, not yet taken
 void takeTerminationClose();
+// In a signal handler of a process that is not the program (forked from it
+// and not yet running another): the signal does what it does by default,
+// once the handler returns. Async-signal-safe.
+void endAsAnyProcess(int signal);
