@@ -170,7 +170,19 @@ void switchFullscreenOrWindow()
     if (SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN) {
         SDL_SetWindowFullscreen(native, 0);
         SDL_SetWindowBordered(native, SDL_TRUE);
-        SDL_SetWindowSize(native, theWindow.desc.width, theWindow.desc.height);
+        // The window's own size where the desktop's usable area holds it,
+        // else the largest of the picture's shape that fits there (720x540
+        // on a 960x540 screen).
+        int width = theWindow.desc.width;
+        int height = theWindow.desc.height;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(native), &usable) == 0 &&
+            (usable.w < width || usable.h < height)) {
+            PictureRect fitted = fitPicture(usable.w, usable.h, width, height);
+            width = fitted.width;
+            height = fitted.height;
+        }
+        SDL_SetWindowSize(native, width, height);
         SDL_SetWindowPosition(native, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     } else {
         SDL_SetWindowBordered(native, SDL_FALSE);

@@ -6,6 +6,7 @@
 #include "platform/message_params.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_display_loss.h"
+#include "platform/sdl/sdl_termination.h"
 #include "platform/sdl/x11/x11_display_watch.h"
 
 namespace {
@@ -193,7 +194,7 @@ void translateEvent(const SDL_Event& event)
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: postButton(event.button); break;
     case SDL_WINDOWEVENT: noteWindowEvent(event.window); break;
-    case SDL_QUIT: post(msgClose, 0, 0); break;  // also SIGINT and SIGTERM
+    case SDL_QUIT: post(msgClose, 0, 0); break;  // SIGINT and SIGTERM: sdl_termination.cpp
     case SDL_SYSWMEVENT:
         x11NoteSystemEvent(event.syswm.msg);
         break;
@@ -265,7 +266,7 @@ void tellClockWhetherSeen()
 
 bool messageWaiting()
 {
-    return events.queue.count > 0 || events.queue.quitPosted || lossCloseOwed();
+    return events.queue.count > 0 || events.queue.quitPosted || lossCloseOwed() || terminationCloseOwed();
 }
 
 // Sleeps until an SDL event comes or the time is up; takes the event.
@@ -307,6 +308,11 @@ int platformGetMessage(PlatformMessage* message)
         if (lossCloseOwed()) {
             takeLossClose();
             *message = {&theWindow, msgClose, 0, 0};
+            return 1;
+        }
+        if (terminationCloseOwed()) {
+            takeTerminationClose();
+            *message = {theWindow.alive ? &theWindow : nullptr, msgClose, 0, 0};
             return 1;
         }
         if (!paintOffered()) {

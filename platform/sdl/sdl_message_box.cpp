@@ -3,13 +3,14 @@
 //
 // On X11 and Wayland SDL shows a box from a process of its own (its X11
 // box, or zenity) and waits for that process on the calling thread,
-// retrying the wait when a signal comes; SDL's own SIGTERM and SIGINT
-// handlers only queue a quit event, which nobody reads while the box is up.
-// So while a box is up those two signals are ours: one ends the box's
-// process at once, the box returns as if dismissed, the signal goes on to
-// whoever handled it before (SDL's quit event, which the program's loop
-// takes as a close), and every later box goes to standard error instead.
-// The program then ends as it would after its boxes.
+// retrying the wait when a signal comes; the program's SIGTERM and SIGINT
+// handler (sdl_termination.cpp) only notes a close request, which nobody
+// reads while the box is up. So while a box is up those two signals are the
+// box's: one ends the box's process at once, the box returns as if
+// dismissed, the signal goes on to the handler before (the close request),
+// and every later box goes to standard error instead, as does every box
+// after a termination that came before it. The program then ends as it
+// would after its boxes.
 //
 // How the box's process is known and ended (Linux):
 // - Only a process forked by the box's own thread while the box is up is
@@ -40,6 +41,7 @@
 //   error: under X11 the box's second process ends at once, as SDL's own
 //   does when zenity cannot start, and the text goes to standard error.
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_termination.h"
 #include "platform/sdl/x11/x11_display_watch.h"
 
 #include <cstdio>
@@ -176,16 +178,11 @@ void handSelfOver()
 // nothing to the program or its box.
 void onTermination(int signal)
 {
-    const int savedErrno = errno;
     if (getpid() != watch.program) {
-        struct sigaction standard = {};
-        standard.sa_handler = SIG_DFL;
-        sigemptyset(&standard.sa_mask);
-        sigaction(signal, &standard, nullptr);
-        raise(signal);  // delivered when this handler returns
-        errno = savedErrno;
+        endAsAnyProcess(signal);
         return;
     }
+    const int savedErrno = errno;
     int none = 0;
     watch.shared->terminatedBy.compare_exchange_strong(none, signal);
     takeHandedOver(true);
@@ -240,8 +237,11 @@ bool watchReady()
     return true;
 }
 
+// Whether the program was terminated, before the box (its own handler,
+// sdl_termination.cpp) or while one was up.
 int terminationSoFar()
 {
+    if (int signal = terminationSignal()) return signal;
     return watch.shared ? watch.shared->terminatedBy.load() : 0;
 }
 

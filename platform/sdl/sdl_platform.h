@@ -8,11 +8,15 @@
 
 struct SDL_Window;
 
-// When the display goes away, the backend ends the process itself once the
-// close sequence has run (nothing may wait on the lost display again), with
-// this exit code: 0, as SKAVO ends after a close. A tool whose work a lost
-// display cuts short says so once, at start-up, with its own failure code.
+// When the display goes away, the backend ends the process itself where it
+// finds the connection broken, even inside a frame (nothing may return into
+// Xlib or GL, nor wait on the lost display again), with this exit code: 0,
+// as SKAVO ends after a close. A tool whose work a lost display cuts short
+// says so once, at start-up, with its own failure code.
 void setExitCodeWhenDisplayLost(int code);
+// What must still be done then, in the process that asked (skavo-record
+// closes its recording); it must not speak to the display.
+void whenDisplayLost(void (*lastWords)());
 
 // On Windows, where SKAVO is a GUI program: standard output and error that
 // the caller did not redirect write into the console of the process that
@@ -56,8 +60,15 @@ void presentationEnd();                            // the context is no longer c
 // program hears of it as it hears of a mouse moving.
 void cursorMovedBy(int dx, int dy);
 
+// SIGTERM and SIGINT are the program's close request, from before main runs
+// (a start-up box gives way to them): the backend takes them then. A process
+// forked from the program that is to go on as the program (a test's child)
+// takes them again with this. On Windows SDL's own handling stays.
+void takeTerminationSignals();
+
 // Whether an X server may still listen where the display name (a DISPLAY
-// value) points: false only where it is certain that none does, as the
-// backend asks before it takes a display it cannot open for one that went
-// away (always true without X11).
+// value) points: false only when nothing listens anywhere xcb would try for
+// it (its X socket, and TCP on localhost), as the backend asks before it
+// takes a display it cannot open for one that went away; when unsure, true
+// (always true without X11).
 bool x11ServerMayListen(const char* name);

@@ -39,7 +39,6 @@ Windowing windowing;
 void releaseLostWindow()
 {
     if (displayLost()) endWithoutDisplay();
-    x11ExitBegins();
     if (!nativeWindowLost() || !theWindow.native) return;
     x11ReportLostWindowUnmapped();
     SDL_DestroyWindow(theWindow.native);

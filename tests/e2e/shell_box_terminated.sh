@@ -15,8 +15,6 @@ source "$(dirname "$0")/shell_support.bash"
 
 start_server 1024x768x24
 
-box_windows() { xwininfo -root -tree | grep -E '^ +0x[0-9a-f]+ "SKAVO"'; }
-
 # SIGINT as a terminal's Ctrl+C sends it, even where this script was started
 # with SIGINT ignored (which a program inherits).
 run_under=(env --default-signal=INT)

@@ -233,3 +233,6 @@ click_box() {
     [ "$index" -ne 0 ] || import -window root "$out/first-box.png"
     xdotool mousemove $((x + width / 2)) $((y + height - 28)) click 1
 }
+
+# box_windows: the top-level windows captioned SKAVO, the boxes', one a line.
+box_windows() { xwininfo -root -tree | grep -E '^ +0x[0-9a-f]+ "SKAVO"'; }

@@ -1,9 +1,11 @@
 // The SDL backend when another party takes its native window away: the
-// window destroyed by another client, or the whole X server gone. Either
-// loss owes the window procedure one close request and ends the paints; the
-// close sequence's calls return at once and the process ends: after a lost
-// window as it ends itself, after a lost display with the exit code the
-// program stated for that (0 when it stated none), printing nothing. So on
+// window destroyed by another client, or the whole X server gone. A lost
+// window owes the window procedure one close request and ends the paints;
+// the close sequence's calls return at once and the process ends as it ends
+// itself. A lost display ends the process where the layer finds the
+// connection broken, within 5 s, with the exit code the program stated for
+// that (0 when it stated none), printing nothing: nothing returns into
+// Xlib or GL, and no close sequence runs. So on
 // every way the picture is presented: a real mode change, and the picture
 // scaled on a 1920x1080 screen (through the X server's copy, or through GL).
 // A server that cannot reach the program's shared memory (here: the program
@@ -121,10 +123,11 @@ struct Report {
     int quit;              // the quit message ended get-message
 };
 
-// In the child: draws until a few frames are shown, loses the window as
-// told, takes messages as the shell's loop does until the close request,
-// runs the close sequence's platform calls and takes the quit message.
-Report runChild(Loss loss, Path path, pid_t server)
+// In the child: draws until a few frames are shown, reports what it drew
+// on `out`, loses the window as told, takes messages as the shell's loop
+// does until the close request, runs the close sequence's platform calls
+// and takes the quit message. A lost display ends it before the close.
+Report runChild(Loss loss, Path path, pid_t server, int out)
 {
     Report report = {0, 0, -1, -1, -1, -1, -1};
     if (path != Path::realMode) pretendDesktopCannotSwitchModes();
@@ -157,6 +160,7 @@ Report runChild(Loss loss, Path path, pid_t server)
         report.edge = shownAt(look, 2, 300);
         XCloseDisplay(look);
     }
+    if (write(out, &report, sizeof report) != sizeof report) _exit(2);
     Clock::time_point lost = Clock::now();
     if (loss == Loss::serverKilled) kill(server, SIGTERM);
     if (loss == Loss::windowDestroyed && !destroyProbeWindow()) return report;
@@ -242,16 +246,17 @@ void PrintTo(const LossCase& lossCase, std::ostream* out)
 
 struct Outcome {
     Report report;
+    int wentOn;  // the child reported after the loss
     int exited;  // the child ended by itself
     int exitCode;
-    int exitAfterMs;  // from its report to its end
+    int exitAfterMs;  // from its report before the loss to its end
     std::string printed;  // the child's standard error
 };
 
 // Runs the case in a child process, which gets 20 s in all.
 Outcome runCase(const LossCase& lossCase)
 {
-    Outcome outcome = {{0, 0, -1, -1, -1, -1, -1}, 0, -1, -1, {}};
+    Outcome outcome = {{0, 0, -1, -1, -1, -1, -1}, 0, 0, -1, -1, {}};
     Server server = startServer(lossCase.path == Path::realMode ? "800x600x16" : "1920x1080x24");
     if (server.display < 0) {
         ADD_FAILURE() << "no Xvfb of our own";
@@ -271,19 +276,23 @@ Outcome runCase(const LossCase& lossCase)
         dup2(printed, STDERR_FILENO);
         if (!refuseSharing(lossCase.sharing)) _exit(3);
         if (lossCase.statedExitCode >= 0) setExitCodeWhenDisplayLost(lossCase.statedExitCode);
-        Report report = runChild(lossCase.loss, lossCase.path, server.pid);
+        Report report = runChild(lossCase.loss, lossCase.path, server.pid, fds[1]);
         if (write(fds[1], &report, sizeof report) != sizeof report) _exit(2);
         close(fds[1]);
         std::exit(0);  // an ordinary end: the process's own atexit handlers run
     }
     close(fds[1]);
+    // What it drew, just before the loss; then what came of the loss, unless
+    // the loss ended the process first.
+    ssize_t drawn = read(fds[0], &outcome.report, sizeof outcome.report);
+    Clock::time_point reported = Clock::now();
     ssize_t got = read(fds[0], &outcome.report, sizeof outcome.report);
     close(fds[0]);
-    Clock::time_point reported = Clock::now();
     int status = 0;
     waitpid(child, &status, 0);
     outcome.exitAfterMs = static_cast<int>(millisecondsSince(reported));
-    outcome.exited = got == sizeof outcome.report && WIFEXITED(status);
+    outcome.wentOn = got == sizeof outcome.report;
+    outcome.exited = drawn == sizeof outcome.report && WIFEXITED(status);
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     char text[4096];
     ssize_t length = pread(printed, text, sizeof text, 0);
@@ -305,12 +314,18 @@ TEST_P(SdlLostNative, OneCloseThenNothingWaitsAndTheProcessEndsWithItsExitCode)
                 report.closeAfterMs, report.closeCallsMs, outcome.exitAfterMs);
     ASSERT_TRUE(outcome.exited) << "the child did not report, or was ended by a signal (its alarm at 20 s)";
     EXPECT_EQ(report.paintsBeforeLoss, 5) << "the window drew no frames before the loss";
-    EXPECT_GE(report.closeAfterMs, 0) << "no close request came";
-    EXPECT_LT(report.closeAfterMs, 2000);
-    EXPECT_EQ(report.waitingAfterClose, 0) << "a paint or a second close came after the close request";
-    EXPECT_GE(report.closeCallsMs, 0);
-    EXPECT_LT(report.closeCallsMs, 500) << "the close sequence waited on the display";
-    EXPECT_EQ(report.quit, 1) << "the quit message did not end get-message";
+    if (lossCase.loss == Loss::serverKilled) {
+        EXPECT_FALSE(outcome.wentOn) << "the program went on after its display was lost (close after "
+                                     << report.closeAfterMs << " ms)";
+    } else {
+        EXPECT_TRUE(outcome.wentOn) << "the child did not report after the loss";
+        EXPECT_GE(report.closeAfterMs, 0) << "no close request came";
+        EXPECT_LT(report.closeAfterMs, 2000);
+        EXPECT_EQ(report.waitingAfterClose, 0) << "a paint or a second close came after the close request";
+        EXPECT_GE(report.closeCallsMs, 0);
+        EXPECT_LT(report.closeCallsMs, 500) << "the close sequence waited on the display";
+        EXPECT_EQ(report.quit, 1) << "the quit message did not end get-message";
+    }
     EXPECT_EQ(outcome.exitCode, GetParam().exitCode);
     EXPECT_LT(outcome.exitAfterMs, 5000);
     // The picture as drawn, scaled with black bars beside it.

@@ -7,8 +7,9 @@
 // own; the test sends the signals from outside, as a user or a service
 // manager does, and looks at the screen from a connection of its own. A
 // termination (SIGTERM, SIGINT) while a box is up must end the box within
-// 2 s, reach the handler that was there before (SDL's, which queues a quit
-// event), and send the next box to standard error; the box's process must
+// 2 s, reach the handler that was there before (the backend's own, whose
+// close request the message queue then hands out), and send the next box
+// to standard error; the box's process must
 // be the one ended, whatever else the program forks meanwhile and whenever
 // the signal comes; and it must end with the program. Where the program
 // can make no process at all (its process limit reached, as RLIMIT_NPROC
@@ -16,8 +17,10 @@
 // it in the program's own process, which nothing ends but its OK, so a
 // termination takes effect there when it is dismissed.
 #include <SDL.h>
+#include <arpa/inet.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -67,7 +70,7 @@ struct Plan {
 // call has returned, then this.
 struct Report {
     int forksRefused;  // a fork of its own failed with EAGAIN after the limit was set
-    int quitPending;   // SDL's quit event waits: the signal reached SDL's handler
+    int closeOwed;     // the queue hands out a close request: the signal reached the backend's handler
     int otherAlive;    // the process the other thread made still lives
 };
 
@@ -98,8 +101,10 @@ void say(int fd, const void* what, size_t size)
 {
     alarm(20);
     // SIGINT as a terminal sends it, even if the test was started with it
-    // ignored; SDL's handler takes it only from the default.
+    // ignored; the backend takes both signals again for this process, the
+    // program now.
     signal(SIGINT, SIG_DFL);
+    takeTerminationSignals();
     DisplayMode mode;
     if (!platformEnumDisplayMode(0, &mode)) _exit(3);  // SDL's video, as before the first box
     Report result = {0, 0, -1};
@@ -122,9 +127,8 @@ void say(int fd, const void* what, size_t size)
     platformMessageBox("the box", caption);
     say(report, "b", 1);
     if (helper.joinable()) helper.join();
-    SDL_PumpEvents();
-    SDL_Event event;
-    result.quitPending = SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) == 1;
+    PlatformMessage message = {};
+    result.closeOwed = platformPeekMessage() && platformGetMessage(&message) && message.message == msgClose;
     if (other > 0) {
         result.otherAlive = kill(other, 0) == 0 && waitpid(other, nullptr, WNOHANG) == 0;
         kill(other, SIGKILL);
@@ -304,7 +308,7 @@ protected:
         EXPECT_TRUE(boxBecomes(look, false, 1000)) << "the box stayed on the screen";
         Report report = {};
         ASSERT_TRUE(readWithin(child.report, &report, sizeof report, 10000)) << "the child did not report";
-        EXPECT_EQ(report.quitPending, 1) << "the signal was not handed on to the handler before (SDL's quit event)";
+        EXPECT_EQ(report.closeOwed, 1) << "the signal was not handed on to the handler before (a close request)";
         if (expectedOther) {
             EXPECT_EQ(report.otherAlive, expectedOther->otherAlive) << "the other thread's process was ended";
         }
@@ -436,7 +440,7 @@ TEST_F(BoxTest, ComesAndGoesWhenNoProcessCanBeMade)
     Report report = {};
     ASSERT_TRUE(readWithin(child.report, &report, sizeof report, 10000)) << "the child did not report";
     EXPECT_EQ(report.forksRefused, 1) << "the child could still make processes: nothing was tested";
-    EXPECT_EQ(report.quitPending, 1) << "the signal was not handed on after the box";
+    EXPECT_EQ(report.closeOwed, 1) << "the signal was not handed on after the box";
     std::string printed;
     endChild(child, &printed);
     EXPECT_EQ(printed, std::string(caption) + ": the box after\n");
@@ -553,6 +557,34 @@ TEST(ServerCheck, TakesNoLiveServerForADeadOne)
     }
     kill(live.pid, SIGTERM);
     waitpid(live.pid, nullptr, 0);
+}
+
+// A server that listens on TCP alone (here: anything listening on port
+// 6000 + N of localhost, where xcb turns for `:N` when no X socket takes the
+// connection) lives, whatever it answers the probe. Only the form that
+// names the unix protocol is never tried there.
+TEST(ServerCheck, TakesNoTcpOnlyServerForADeadOne)
+{
+    UnusedDisplay dead;
+    ASSERT_GE(dead.number, 0) << "no free display number between 700 and 799";
+    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(6000 + dead.number));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int one = 1;
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0)
+        << "port " << 6000 + dead.number << " is taken";
+    ASSERT_EQ(listen(listener, 8), 0);
+    const std::vector<FormCase> forms = {
+        {":D", true}, {":D.0", true}, {"unix:D", true}, {"unix:D.0", true}, {"unix/:D", false}, {"unix/unix:D.0", false},
+    };
+    expectForms(forms, dead.number, -1);
+    close(listener);
+    SCOPED_TRACE("the TCP server gone too");
+    EXPECT_FALSE(x11ServerMayListen((":" + std::to_string(dead.number)).c_str()));
 }
 
 // No descriptor left to ask with: nothing is certain.

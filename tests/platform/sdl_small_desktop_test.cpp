@@ -3,8 +3,10 @@
 // screen): the program finds its 16-bit 800x600 mode there as it does on a
 // large one, goes full screen in it, and the picture is scaled down into the
 // centred 720x540 rectangle, black bars beside it; through the X server's
-// copy and through GL's. Run on a 960x540 Xvfb of its own, under openbox, as
+// copy and through GL's. Alt+Enter then gives a 720x540 window, which fits
+// the screen at the picture's shape, where 800x600 would not. Run on a 960x540 Xvfb of its own, under openbox, as
 // the program's start-up does it: the mode first, then the maximised pop-up.
+#include <SDL.h>
 #include <SDL_opengl.h>
 #include <gtest/gtest.h>
 
@@ -167,6 +169,28 @@ TEST_P(SmallDesktop, FindsTheModeAndScalesThePictureDownAtFourByThree)
         EXPECT_EQ(shownAt(point.x, point.y), point.colour)
             << std::hex << "at " << std::dec << point.x << ", " << point.y;
     }
+
+    // Alt+Enter: a window that fits the screen, at the picture's 4:3.
+    SDL_Window* native = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(native, nullptr);
+    SDL_Event altEnter = {};
+    altEnter.type = SDL_KEYDOWN;
+    altEnter.key.state = SDL_PRESSED;
+    altEnter.key.windowID = SDL_GetWindowID(native);
+    altEnter.key.keysym.sym = SDLK_RETURN;
+    altEnter.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    altEnter.key.keysym.mod = KMOD_LALT;
+    ASSERT_EQ(SDL_PushEvent(&altEnter), 1);
+    int width = 0, height = 0;
+    deadline = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < deadline) {
+        drawOnePaint();
+        SDL_GetWindowSize(native, &width, &height);
+        if (!(SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN) && width == 720 && height == 540) break;
+    }
+    EXPECT_FALSE(SDL_GetWindowFlags(native) & SDL_WINDOW_FULLSCREEN) << "Alt+Enter left full screen on";
+    EXPECT_EQ(width, 720) << "the window after Alt+Enter is " << width << "x" << height;
+    EXPECT_EQ(height, 540) << "the window after Alt+Enter is " << width << "x" << height;
 
     platformChangeDisplayMode(nullptr, 0);
     platformMakeCurrent(small.dc, nullptr);

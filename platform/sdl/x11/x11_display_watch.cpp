@@ -1,3 +1,6 @@
+// The watch on the X display (x11_display_watch.h): X errors and a broken
+// connection, and whether a server is still there. Writes its Watch record
+// and the display-loss record (sdl_display_loss.h).
 #include "platform/sdl/x11/x11_display_watch.h"
 #include "platform/sdl/x11/x11_picture_copy.h"
 
@@ -12,6 +15,8 @@
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
+#include <netdb.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -27,7 +32,6 @@ struct Watch {
     Window window;
     int (*beforeSdl)(Display*, XErrorEvent*);  // Xlib's own handler
     int (*sdlHandler)(Display*, XErrorEvent*);  // SDL's, installed at its start
-    int exiting;  // the process is ending: SDL's shutdown comes next
 };
 Watch displayWatch;
 
@@ -72,25 +76,18 @@ int belowSdl(Display* display, XErrorEvent* error)
     return displayWatch.beforeSdl ? displayWatch.beforeSdl(display, error) : 0;
 }
 
-// Xlib's own handler says aloud that the connection broke; the program
-// ends as it does when its window is closed, saying nothing. Xlib would end
-// any connection but the watched one with exit(1), whose atexit handlers
-// include SDL's shutdown, which waits on the dead connection: such a
-// connection is SDL's before the window exists or a message box's (in
-// SDL's child process for the box), with nothing of the program to close,
-// so the process ends here instead; so it does when the break comes during
-// SDL's shutdown itself.
-int connectionBroken(Display* display)
+// A connection broke: the process ends here, without returning. Returned
+// into, Xlib hands its caller answers it never filled in, and the caller
+// may be Mesa inside a frame's GL calls, which then takes a window size
+// from garbage and crashes, or waits for ever; SDL's shutdown, Xlib's own
+// exit(1) and its atexit handlers would wait on the dead connection too.
+// The same holds for every connection: SDL's before the window exists, and
+// a message box's in SDL's child process for the box.
+int connectionBroken(Display*)
 {
     displayLoss.display = 1;
-    if (display != displayWatch.display || displayWatch.exiting) endWithoutDisplay();
-    return 0;
+    endWithoutDisplay();
 }
-
-// Called after connectionBroken for the watched display, instead of Xlib's
-// exit: Xlib's calls on this display return at once from now on, so the
-// backend can hand the window procedure its close request.
-void stayAfterBreak(Display*, void*) {}
 
 }  // namespace
 
@@ -111,7 +108,6 @@ void x11WatchWindow(SDL_Window* native)
     SDL_VERSION(&info.version);
     if (!native || !SDL_GetWindowWMInfo(native, &info) || info.subsystem != SDL_SYSWM_X11) return;
     if (!displayWatch.display) displayWatch.sdlHandler = XSetErrorHandler(aboveSdl);
-    if (displayWatch.display != info.info.x11.display) XSetIOErrorExitHandler(info.info.x11.display, stayAfterBreak, nullptr);
     displayWatch.display = info.info.x11.display;
     displayWatch.window = info.info.x11.window;
     // The window's DestroyNotify reaches us only as a system event.
@@ -125,18 +121,90 @@ void x11NoteSystemEvent(const SDL_SysWMmsg* message)
     if (event.type == DestroyNotify && event.xdestroywindow.window == displayWatch.window) displayLoss.window = 1;
 }
 
+namespace {
+
+// What a connection attempt says about whoever may listen there.
+enum class Answer { nobody, someone, unsure };
+
+Answer answerOf(int error)
+{
+    if (error == 0) return Answer::someone;
+    // Refused, no socket there, or an address this machine cannot have
+    // (no IPv6 loopback): xcb could reach no server there either.
+    if (error == ECONNREFUSED || error == ENOENT || error == EADDRNOTAVAIL || error == ENETUNREACH ||
+        error == EAFNOSUPPORT) {
+        return Answer::nobody;
+    }
+    return Answer::unsure;
+}
+
+// Connects without blocking for long: a connection still being made after
+// a quarter of a second (a firewall that drops the probe) leaves it unsure.
+Answer tryConnect(int family, const sockaddr* address, socklen_t length)
+{
+    int fd = socket(family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return errno == EAFNOSUPPORT ? Answer::nobody : Answer::unsure;
+    int error = connect(fd, address, length) == 0 ? 0 : errno;
+    if (error == EINPROGRESS) {
+        pollfd waiting = {fd, POLLOUT, 0};
+        socklen_t size = sizeof error;
+        if (poll(&waiting, 1, 250) != 1 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = EINPROGRESS;
+    }
+    close(fd);
+    return answerOf(error);
+}
+
+// Whoever listens on the local X socket of display number, in the abstract
+// namespace or in /tmp/.X11-unix (xcb's own order).
+Answer localSocket(unsigned long number)
+{
+    const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+    for (int abstract = 1; abstract >= 0; --abstract) {
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + abstract, path.c_str(), path.size());
+        socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + abstract + path.size());
+        Answer answer = tryConnect(AF_UNIX, reinterpret_cast<sockaddr*>(&address), length);
+        if (answer != Answer::nobody) return answer;
+    }
+    return Answer::nobody;
+}
+
+// Whoever listens on TCP port 6000 + number at each address of localhost,
+// where xcb turns for `:N` when the local socket takes no connection.
+Answer localTcp(unsigned long number)
+{
+    if (number > 65535 - 6000) return Answer::unsure;  // xcb's port would wrap
+    addrinfo hints = {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* addresses = nullptr;
+    if (getaddrinfo("localhost", std::to_string(6000 + number).c_str(), &hints, &addresses) != 0) return Answer::unsure;
+    Answer answer = Answer::nobody;
+    for (addrinfo* at = addresses; at && answer == Answer::nobody; at = at->ai_next) {
+        answer = tryConnect(at->ai_family, at->ai_addr, at->ai_addrlen);
+    }
+    freeaddrinfo(addresses);
+    return answer;
+}
+
+}  // namespace
+
 // A server refuses a new connection while it lives (its client limit,
 // authority the new one lacks): whether anything still listens where
 // DISPLAY points tells that from a server that is gone. Taking a live server
-// for a dead one would end the program, so a server counts as gone only
-// where that can be told for certain: a display on this machine's X socket,
-// `:N`, `:N.S`, `unix:N` or `unix/:N` (xcb's forms), on whose socket, in
-// the abstract namespace and in /tmp/.X11-unix alike, nobody listens (the
-// connection refused, or no socket there). Every other form (a TCP host, a
-// socket path, another protocol, anything xcb would not take) and every
-// other answer (a full backlog, no permission, no descriptor left) counts as
-// alive: the box is then tried, and its text goes to standard error when it
-// cannot be shown.
+// for a dead one would end the program, so when unsure the server counts as
+// alive. It counts as gone only for the forms xcb reaches on this machine,
+// `:N`, `:N.S`, `unix:N` or `unix/:N`, and only when nobody listens
+// anywhere xcb would try: on the X socket, in the abstract namespace and in
+// /tmp/.X11-unix alike (the connection refused, or no socket there), and,
+// unless the form names the unix protocol (`unix/`), on TCP port 6000 + N
+// of localhost, where xcb turns when the socket takes no connection (the
+// connection refused there too). Every other form (a TCP host, a socket
+// path, another protocol, anything xcb would not take) and every other
+// answer (a full backlog, no permission, no descriptor left, a probe that
+// gets no answer at once) counts as alive: the box is then tried, and its
+// text goes to standard error when it cannot be shown.
 bool x11ServerMayListen(const char* name)
 {
     if (!name) return true;
@@ -160,30 +228,22 @@ bool x11ServerMayListen(const char* name)
         std::strtoul(screen, &end, 10);
     }
     if (*end != '\0') return true;
-    const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
-    for (int abstract = 1; abstract >= 0; --abstract) {  // xcb's own order
-        sockaddr_un address = {};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path + abstract, path.c_str(), path.size());
-        socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + abstract + path.size());
-        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (fd < 0) return true;
-        int answer = connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 ? 0 : errno;
-        close(fd);
-        if (answer != ECONNREFUSED && answer != ENOENT) return true;
-    }
-    return false;
+    if (localSocket(number) != Answer::nobody) return true;
+    return !slash && localTcp(number) != Answer::nobody;
 }
 
+// Once a window was made, the connection SDL has tells, without a word to
+// the server (a round trip on a dead one would end the process at once): a
+// server that ended or crashed has closed its end. Before that, a new
+// connection is tried.
 bool x11ServerGone()
 {
     if (displayLoss.display) return true;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "x11") != 0) return false;
-    // Once a window was made, the connection SDL has tells: a round trip
-    // on a dead one comes to connectionBroken.
     if (displayWatch.display) {
-        XSync(displayWatch.display, False);
+        pollfd connection = {ConnectionNumber(displayWatch.display), POLLRDHUP, 0};
+        if (poll(&connection, 1, 0) == 1 && (connection.revents & (POLLRDHUP | POLLHUP | POLLERR))) displayLoss.display = 1;
         return displayLoss.display != 0;
     }
     Display* probe = XOpenDisplay(nullptr);
@@ -194,11 +254,6 @@ bool x11ServerGone()
     if (x11ServerMayListen(std::getenv("DISPLAY"))) return false;
     displayLoss.display = 1;
     return true;
-}
-
-void x11ExitBegins()
-{
-    displayWatch.exiting = 1;
 }
 
 void x11Sync()
@@ -229,7 +284,6 @@ void x11WatchWindow(SDL_Window*) {}
 void x11NoteSystemEvent(const SDL_SysWMmsg*) {}
 bool x11ServerGone() { return false; }
 bool x11ServerMayListen(const char*) { return true; }
-void x11ExitBegins() {}
 void x11Sync() {}
 void x11ReportLostWindowUnmapped() {}
 

@@ -1,7 +1,8 @@
 // The watch on what another party can take from the SDL backend on X: its
 // native X window (destroyed by a window manager or a script) or the whole
 // connection to the display (the X server ended or crashed). What it sees
-// goes into the display-loss record. Without X nothing is ever lost here.
+// goes into the display-loss record; a broken connection ends the process
+// where Xlib finds it. Without X nothing is ever lost here.
 #pragma once
 
 #include "platform/sdl/sdl_display_loss.h"
@@ -21,9 +22,6 @@ void x11NoteSystemEvent(const SDL_SysWMmsg* message);
 // Whether SDL's video runs on an X server that is no longer there. A server
 // found gone counts as a lost display.
 bool x11ServerGone();
-// At exit, before SDL's shutdown: a connection that breaks from now on ends
-// the process at once.
-void x11ExitBegins();
 // Waits for the server's answer to everything sent, so that errors about
 // the lost window arrive while they are still ignored.
 void x11Sync();

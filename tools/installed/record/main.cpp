@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/recording/recording_writer.h"
+#include "platform/sdl/sdl_platform.h"
 #include "tools/common/state_check.h"
 #include "tools/common/usage.h"
 
@@ -18,6 +19,11 @@ const char usage[] =
     "Plays SKAVO as skavo does and records the flight to FILE, which\n"
     "skavo-flightlog and skavo-render replay exactly.\n";
 
+void closeRecording()
+{
+    recordingClose(describeState);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -26,8 +32,11 @@ int main(int argc, char** argv)
     if (status >= 0) return status;
     if (argc != 2) return refuseUsage("skavo-record", nullptr, usage);
     recordingOpen(argv[1], stateCheck);
+    // A lost display ends the process where the layer finds it, maybe inside
+    // a frame: the recording is closed there, with the state as it stands.
+    whenDisplayLost(closeRecording);
     char* programArgs[] = {argv[0], nullptr};
     const int result = programMain(1, programArgs);
-    recordingClose(describeState);
+    closeRecording();
     return result;
 }
