@@ -7,10 +7,11 @@
 
 #include <cstdint>
 
-enum CameraMode : int32_t { cockpit = 0, external = 1 };
+// Scoped, as external and cockpit are common words elsewhere.
+enum class CameraMode : int32_t { cockpit = 0, external = 1 };
 
 struct CameraState {
-    int32_t mode;           // starts external
+    CameraMode mode;        // starts external
     uint8_t mouseLook;      // starts set; nothing clears it
     uint8_t followHeading;  // the external camera turns with the craft (L)
     float distance;         // along the view axis, within [−200, −1]; −7 on entering external
@@ -19,6 +20,6 @@ struct CameraState {
 };
 
 // External, behind and above the craft, with the mouse look on.
-constexpr CameraState cameraAtStart = {external, 1, 1, -7.0f, 206.0f, 25.0f};
+constexpr CameraState cameraAtStart = {CameraMode::external, 1, 1, -7.0f, 206.0f, 25.0f};
 
 extern CameraState camera;

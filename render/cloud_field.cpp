@@ -41,7 +41,7 @@ float distanceToCraft(float x, float y, float z)
 // Undoes the view rotation of the camera mode, so the quad faces the eye.
 void faceCamera()
 {
-    if (camera.mode == external) {
+    if (camera.mode == CameraMode::external) {
         glRotatef(camera.yaw, 0.0f, -1.0f, 0.0f);
         glRotatef(camera.pitch, -1.0f, 0.0f, 0.0f);
     } else {

@@ -111,7 +111,7 @@ void drawCanopyPass(const CanopyPass& pass)
 void placeCraftModel()
 {
     glPushMatrix();
-    if (camera.mode == external) {
+    if (camera.mode == CameraMode::external) {
         glTranslatef(craft.position.x, craft.position.y, craft.position.z);
     } else {
         // Fixed to the eye: the eye sits at (0, 0.18, -0.42) of the model,
@@ -122,7 +122,7 @@ void placeCraftModel()
         glTranslatef(0.0f, -0.58f, 0.0f);
     }
     glPushMatrix();
-    if (camera.mode == external) {
+    if (camera.mode == CameraMode::external) {
         glRotatef(craft.heading + 180.0f, 0.0f, 1.0f, 0.0f);
         glRotatef(craft.pitch, -1.0f, 0.0f, 0.0f);
         glRotatef(craft.roll, 0.0f, 0.0f, -1.0f);
@@ -163,7 +163,7 @@ void drawCraft(float sceneDelta)
     drawMesh(engineNozzle, craftAnimation.nozzleGlow);
     drawMesh(collar);
     // From the cockpit the panel would sit right under the eye.
-    if (camera.mode == external) drawMesh(archPanel);
+    if (camera.mode == CameraMode::external) drawMesh(archPanel);
 
     // The canopy writes no depth, so it hides nothing drawn after it.
     glDepthMask(GL_FALSE);

@@ -55,7 +55,7 @@ void applyViewTransform()
 {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    if (camera.mode == external) {
+    if (camera.mode == CameraMode::external) {
         // Orbit the point 0.5 above the craft at range -distance.
         glTranslatef(0.0f, 0.0f, camera.distance);
         glRotatef(camera.pitch, 1.0f, 0.0f, 0.0f);
@@ -108,7 +108,7 @@ void drawScene()
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     drawParticles(flarePool, flarePoolCapacity);
-    if (camera.mode == external) drawParticles(exhaustPool, exhaustPoolCapacity);
+    if (camera.mode == CameraMode::external) drawParticles(exhaustPool, exhaustPoolCapacity);
     drawParticles(shotPool, shotPoolCapacity);
 
     // Cloud pass, or without clouds the switches it would have left: running
@@ -131,7 +131,8 @@ void drawScene()
 
 void setProjection()
 {
-    const Projection& projection = projections[camera.mode == external ? external : cockpit];
+    const CameraMode mode = camera.mode == CameraMode::external ? CameraMode::external : CameraMode::cockpit;
+    const Projection& projection = projections[static_cast<int>(mode)];
     double aspect = static_cast<double>(displaySettings.width) / static_cast<double>(displaySettings.height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

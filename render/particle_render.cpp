@@ -14,9 +14,17 @@
 
 namespace {
 
-bool isEngineKind(int kind) { return kind == exhaust || kind == smoke || kind == idleGlow; }
+bool isEngineKind(ParticleKind kind)
+{
+    return kind == ParticleKind::exhaust || kind == ParticleKind::smoke || kind == ParticleKind::idleGlow;
+}
 
-bool isKnownKind(int kind) { return kind >= exhaust && kind <= flare; }
+// The record holds any byte as its kind; only the five above have a look.
+bool isKnownKind(ParticleKind kind)
+{
+    const int value = static_cast<int>(kind);
+    return value >= static_cast<int>(ParticleKind::exhaust) && value <= static_cast<int>(ParticleKind::flare);
+}
 
 // Blend factors, material, scale and texture of one particle.
 void applyKindLook(const Particle& particle, float fade)
@@ -24,31 +32,31 @@ void applyKindLook(const Particle& particle, float fade)
     float scale = 1.0f;
     int slot = blueGlowSlot;
     switch (particle.kind) {
-    case exhaust:
+    case ParticleKind::exhaust:
         glBlendFunc(GL_SRC_ALPHA, GL_DST_ALPHA);
         setMaterial(1, 0, fade, 1, 1, 1, 1, 1, 1, 1, 1, 1);
         scale = 7.0f * fade;
         slot = redGlowSlot;
         break;
-    case smoke: {
+    case ParticleKind::smoke: {
         const float shade = particle.seed / 3.0f + 0.7f;
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         setMaterial(shade, 0, fade * fade, shade, shade, shade, 0, 0, 0, shade, shade, shade);
         scale = (1.5f - fade) * 10.0f;
         break;
     }
-    case idleGlow:
+    case ParticleKind::idleGlow:
         glBlendFunc(GL_SRC_ALPHA, GL_DST_ALPHA);
         setMaterial(fade + 0.2f, 0, 0.85f * fade, 0.7f, 0, 0, 0, 0, 0, 0.7f, 0.1f, 0.1f);
         scale = 20.0f * fade;
         break;
-    case shot:
+    case ParticleKind::shot:
         glBlendFunc(GL_SRC_ALPHA, GL_DST_ALPHA);
         setMaterial(1, 0, 2.0f * fade, 1, 1, 1, 0, 0, 0, 1, 1, 1);
         scale = 13.0f;
         slot = weaponSlot;
         break;
-    case flare: {
+    case ParticleKind::flare: {
         const float life = particle.life / 100.0f;
         const float q = life * life;
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -64,7 +72,7 @@ void applyKindLook(const Particle& particle, float fade)
 // Undoes the view rotation of the camera mode, so the quad faces the eye.
 void faceCamera()
 {
-    if (camera.mode == external) {
+    if (camera.mode == CameraMode::external) {
         glRotatef(camera.yaw, 0.0f, -1.0f, 0.0f);
         glRotatef(camera.pitch, -1.0f, 0.0f, 0.0f);
     } else {
@@ -80,13 +88,13 @@ void applySpin(const Particle& particle, int slot, float fade)
     const float direction = (slot % 2 != 0) ? 1.0f : -1.0f;
     float angle = 0.0f;
     switch (particle.kind) {
-    case smoke:
+    case ParticleKind::smoke:
         angle = 540.0f * (1.0f - fade) * (1.0f - fade);
         break;
-    case shot:
+    case ParticleKind::shot:
         angle = static_cast<float>(static_cast<uint32_t>(platformMilliseconds() * 2u));
         break;
-    case flare:
+    case ParticleKind::flare:
         angle = static_cast<float>(platformMilliseconds() / 50u);
         break;
     default:
@@ -121,7 +129,7 @@ void drawParticles(const Particle* pool, int capacity)
         glPushMatrix();
         applyKindLook(particle, fade);
         // The engine's own particles would fill the cockpit view.
-        if (camera.mode == cockpit && isEngineKind(particle.kind)) {
+        if (camera.mode == CameraMode::cockpit && isEngineKind(particle.kind)) {
             glPopMatrix();
             glPopMatrix();
             continue;

@@ -75,15 +75,15 @@ void lift()
 // Entering the external view always starts behind the craft, looking down.
 void switchCamera()
 {
-    if (camera.mode == external) {
-        camera.mode = cockpit;
+    if (camera.mode == CameraMode::external) {
+        camera.mode = CameraMode::cockpit;
         camera.pitch = 0.0f;
         camera.yaw = 0.0f;
     } else {
         camera.yaw = -craft.heading;
         camera.pitch = 25.0f;
         camera.distance = -7.0f;
-        camera.mode = external;
+        camera.mode = CameraMode::external;
     }
 }
 
@@ -119,5 +119,5 @@ void applyControls()
 
     // The physics step adds turnRate × dt to the heading, so camera yaw plus
     // heading stays nearly constant and the camera turns with the craft.
-    if (camera.mode == external && camera.followHeading) camera.yaw -= craft.turnRate * dt;
+    if (camera.mode == CameraMode::external && camera.followHeading) camera.yaw -= craft.turnRate * dt;
 }

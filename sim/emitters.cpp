@@ -13,7 +13,7 @@ void emitSkyFlare(float dt)
 {
     // The test comes before the addition, so the launching step adds no time.
     if (emitters.flareTimer >= 7.0f) {
-        spawnParticles(100.0f, 0, flare, flarePoolCapacity, flarePool);
+        spawnParticles(100.0f, 0, ParticleKind::flare, flarePoolCapacity, flarePool);
         emitters.flareTimer = 0.0f;
     } else {
         emitters.flareTimer += dt;
@@ -24,15 +24,15 @@ void emitEngine()
 {
     // A negative thrust (after a very long frame) emits nothing at all.
     if (craft.thrust > 0.0f) {
-        spawnParticles(50.0f, 0, smoke, exhaustPoolCapacity, exhaustPool);
-        spawnParticles(std::fabs(craft.thrust) * 60.0f / 2.8f, 1, exhaust, exhaustPoolCapacity,
+        spawnParticles(50.0f, 0, ParticleKind::smoke, exhaustPoolCapacity, exhaustPool);
+        spawnParticles(std::fabs(craft.thrust) * 60.0f / 2.8f, 1, ParticleKind::exhaust, exhaustPoolCapacity,
                        exhaustPool);
     } else if (craft.thrust == 0.0f) {
-        spawnParticles(30.0f, 0, idleGlow, exhaustPoolCapacity, exhaustPool);
+        spawnParticles(30.0f, 0, ParticleKind::idleGlow, exhaustPoolCapacity, exhaustPool);
     }
 }
 
 void launchShot()
 {
-    spawnParticles(30.0f, 0, shot, shotPoolCapacity, shotPool);
+    spawnParticles(30.0f, 0, ParticleKind::shot, shotPoolCapacity, shotPool);
 }

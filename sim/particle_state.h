@@ -10,7 +10,8 @@
 
 #include <cstdint>
 
-enum ParticleKind : int8_t {
+// Scoped: the kinds' plain names are common words in the rest of the code.
+enum class ParticleKind : int8_t {
     exhaust = 3,
     smoke = 4,
     idleGlow = 5,
@@ -23,7 +24,7 @@ struct Particle {
     float position[3];
     float velocity[3];
     float seed;
-    int8_t kind;
+    ParticleKind kind;
     float life;
 };
 

@@ -114,11 +114,11 @@ void placeFlare(Particle& p)
 void place(Particle& p)
 {
     switch (p.kind) {
-    case exhaust: placeExhaust(p); break;
-    case smoke: placeSmoke(p); break;
-    case idleGlow: placeIdleGlow(p); break;
-    case shot: placeShot(p); break;
-    case flare: placeFlare(p); break;
+    case ParticleKind::exhaust: placeExhaust(p); break;
+    case ParticleKind::smoke: placeSmoke(p); break;
+    case ParticleKind::idleGlow: placeIdleGlow(p); break;
+    case ParticleKind::shot: placeShot(p); break;
+    case ParticleKind::flare: placeFlare(p); break;
     }
 }
 
@@ -173,29 +173,29 @@ void updateParticles(Particle* pool, int capacity, float dt)
             continue;
         }
         switch (p.kind) {
-        case exhaust:
+        case ParticleKind::exhaust:
             move(p, dt);
             p.position[1] -= 2.6f * dt;
             p.life -= 150.0f * dt;
             drag(p, k);
             break;
-        case smoke:
+        case ParticleKind::smoke:
             carryWithCraft(p);
             p.life -= 40.0f * dt;
             move(p, dt);
             drag(p, k);
             break;
-        case idleGlow:
+        case ParticleKind::idleGlow:
             p.life -= 30.0f * dt;
             move(p, dt);
             drag(p, k);
             break;
-        case shot:
+        case ParticleKind::shot:
             move(p, dt);
             p.velocity[1] -= 1.4f * dt;
             p.life -= 8.0f * dt;
             break;
-        case flare:
+        case ParticleKind::flare:
             move(p, dt);
             p.life -= 0.7f * dt;
             break;

@@ -37,13 +37,13 @@ void checkInputArrived(uint32_t paints)
     if (frame == cycleFrames / 2 - 1) {
         // The frames before these messages had everything held.
         if (craft.thrust > 2.6f && craft.turnRate == 80.0f && fireHeld && liftHeld && keyDown[vkX] &&
-            countLiveParticles(shotPool, shotPoolCapacity, shot) > 0 &&
-            countLiveParticles(exhaustPool, exhaustPoolCapacity, exhaust) > 0 && controls.cloudsShown &&
-            camera.mode == external)
+            countLiveParticles(shotPool, shotPoolCapacity, ParticleKind::shot) > 0 &&
+            countLiveParticles(exhaustPool, exhaustPoolCapacity, ParticleKind::exhaust) > 0 && controls.cloudsShown &&
+            camera.mode == CameraMode::external)
             ++cyclesFlown;
     }
     if (frame == cycleFrames * 3 / 4 - 1) {
-        if (camera.mode == cockpit && !fireHeld && !liftHeld && !keyDown[vkSpace] && !keyDown[vkX])
+        if (camera.mode == CameraMode::cockpit && !fireHeld && !liftHeld && !keyDown[vkSpace] && !keyDown[vkX])
             ++cyclesInCockpit;
     }
 }

@@ -127,7 +127,7 @@ protected:
     // with the running light set.
     static void drawAssembledCraft()
     {
-        camera.mode = external;
+        camera.mode = CameraMode::external;
         craft.position = {0.0f, -0.4f, -0.42f};
         craft.heading = 180.0f;
         craft.pitch = craft.roll = 0.0f;

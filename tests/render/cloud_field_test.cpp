@@ -168,7 +168,7 @@ protected:
         craft = CraftState{};
         // Eye = world, camera yaw and pitch 0: every puff faces +z and its
         // window position is its world x and y scaled.
-        camera = CameraState{external, 1, 1, -7.0f, 0.0f, 0.0f};
+        camera = CameraState{CameraMode::external, 1, 1, -7.0f, 0.0f, 0.0f};
         setOrthoBox(boxHalf);
         glLoadIdentity();
         glEnable(GL_DEPTH_TEST);
@@ -296,12 +296,12 @@ TEST_F(CloudDrawing, PuffsFaceTheCameraInBothModes)
 {
     struct Case {
         const char* name;
-        int mode;
+        CameraMode mode;
         float yaw, pitch, heading;
     } cases[] = {
-        {"external, start view", external, 206.0f, 25.0f, 0.0f},
-        {"external, from below", external, 300.0f, -40.0f, 75.0f},
-        {"cockpit", cockpit, 30.0f, 10.0f, 200.0f},
+        {"external, start view", CameraMode::external, 206.0f, 25.0f, 0.0f},
+        {"external, from below", CameraMode::external, 300.0f, -40.0f, 75.0f},
+        {"cockpit", CameraMode::cockpit, 30.0f, 10.0f, 200.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

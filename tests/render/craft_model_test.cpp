@@ -112,7 +112,7 @@ TEST_F(CraftModel, PositivePitchLowersTheNoseAndPositiveRollTheRightSide)
 
 TEST_F(CraftModel, CockpitPlacementIsFixedToTheEyeAndTurnsOnlyWithTheCamera)
 {
-    camera.mode = cockpit;
+    camera.mode = CameraMode::cockpit;
     // Whatever view transform is loaded, the cockpit placement discards it.
     glLoadIdentity();
     glTranslatef(-100.0f, 5.0f, 3.0f);
@@ -179,7 +179,7 @@ StateAfterDraw drawAndRead(float sceneDelta)
 
 TEST_F(CraftModel, LeavesTheStateItPromises)
 {
-    for (int mode : {external, cockpit}) {
+    for (CameraMode mode : {CameraMode::external, CameraMode::cockpit}) {
         camera.mode = mode;
         // A view transform and a stale texture matrix to be cleaned up.
         glMatrixMode(GL_TEXTURE);
@@ -197,20 +197,20 @@ TEST_F(CraftModel, LeavesTheStateItPromises)
 
         GLint depthAfter = 0;
         glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthAfter);
-        EXPECT_EQ(depthAfter, depthBefore) << mode;
-        EXPECT_LT(maxDifference(s.modelView, entry), 1e-6) << mode;
+        EXPECT_EQ(depthAfter, depthBefore) << static_cast<int>(mode);
+        EXPECT_LT(maxDifference(s.modelView, entry), 1e-6) << static_cast<int>(mode);
         Matrix identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        EXPECT_EQ(s.textureMatrix, identity) << mode;
-        EXPECT_EQ(s.matrixMode, GL_MODELVIEW) << mode;
-        EXPECT_FALSE(s.texturing) << mode;
-        EXPECT_FALSE(s.genS) << mode;
-        EXPECT_FALSE(s.genT) << mode;
-        EXPECT_TRUE(s.lighting) << mode;
-        EXPECT_TRUE(s.depthTest) << mode;
-        EXPECT_TRUE(s.depthWrites) << mode;
-        EXPECT_EQ(s.blendSource, GL_SRC_ALPHA) << mode;
-        EXPECT_EQ(s.blendDestination, GL_DST_ALPHA) << mode;
-        EXPECT_EQ(s.textureEnvMode, GL_MODULATE) << mode;
+        EXPECT_EQ(s.textureMatrix, identity) << static_cast<int>(mode);
+        EXPECT_EQ(s.matrixMode, GL_MODELVIEW) << static_cast<int>(mode);
+        EXPECT_FALSE(s.texturing) << static_cast<int>(mode);
+        EXPECT_FALSE(s.genS) << static_cast<int>(mode);
+        EXPECT_FALSE(s.genT) << static_cast<int>(mode);
+        EXPECT_TRUE(s.lighting) << static_cast<int>(mode);
+        EXPECT_TRUE(s.depthTest) << static_cast<int>(mode);
+        EXPECT_TRUE(s.depthWrites) << static_cast<int>(mode);
+        EXPECT_EQ(s.blendSource, GL_SRC_ALPHA) << static_cast<int>(mode);
+        EXPECT_EQ(s.blendDestination, GL_DST_ALPHA) << static_cast<int>(mode);
+        EXPECT_EQ(s.textureEnvMode, GL_MODULATE) << static_cast<int>(mode);
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -225,7 +225,7 @@ size_t visibleTriangles(Draw draw)
 
 TEST_F(CraftModel, CockpitViewLeavesOutTheArchPanelAndSeesNoCanopyFromInside)
 {
-    camera.mode = cockpit;
+    camera.mode = CameraMode::cockpit;
     // Looking toward the -Z end and down, where the panel stands just in
     // front of the eye.
     camera.yaw = 180.0f;
@@ -249,7 +249,7 @@ TEST_F(CraftModel, CockpitViewLeavesOutTheArchPanelAndSeesNoCanopyFromInside)
     EXPECT_EQ(visibleTriangles([] { drawCraft(0.0f); }), expected);
 
     // From outside, both show: the panel's triangles and two canopy passes.
-    camera.mode = external;
+    camera.mode = CameraMode::external;
     glLoadIdentity();
     glTranslatef(0, 0, -3.0f);
     glRotatef(60.0f, 1, 0, 0);
@@ -497,9 +497,10 @@ TEST_F(CraftModel, CameraSwitchLeavesTheAnimationAlone)
     // The same frames with and without switches in between end equal.
     auto run = [](bool switching) {
         craftAnimation = {0.0f, 1, 0, 0.0f, 0.0f};
-        camera.mode = external;
+        camera.mode = CameraMode::external;
         for (int i = 0; i < 90; ++i) {
-            if (switching && i % 7 == 3) camera.mode = camera.mode == external ? cockpit : external;
+            if (switching && i % 7 == 3)
+                camera.mode = camera.mode == CameraMode::external ? CameraMode::cockpit : CameraMode::external;
             frame(0.013f, i < 60 ? -6.0f : 0.0f, i % 20 < 8 ? 2.8f : 0.0f);
         }
         return craftAnimation;

@@ -132,7 +132,7 @@ TEST_F(Frame, ExternalCameraOrbitsByYawAndPitchAtTheGivenRange)
 
 TEST_F(Frame, CockpitEyeRidesAboveTheCraftAndLooksAlongItsHeading)
 {
-    camera.mode = cockpit;
+    camera.mode = CameraMode::cockpit;
     camera.yaw = 0.0f;
     camera.pitch = 0.0f;
     for (float heading : {0.0f, 90.0f, 206.0f, -45.0f}) {
@@ -175,7 +175,7 @@ TEST_F(Frame, NewProjectionTakesEffectOneFrameAfterASwitch)
     setProjection();
     expectProjection(45.0, 0.65, "start-up, external");
     pressCameraSwitch();
-    ASSERT_EQ(camera.mode, cockpit);
+    ASSERT_EQ(camera.mode, CameraMode::cockpit);
     // The frame after the switch is drawn with the projection in force now.
     expectProjection(45.0, 0.65, "first frame after the switch");
     renderFrame();
@@ -183,7 +183,7 @@ TEST_F(Frame, NewProjectionTakesEffectOneFrameAfterASwitch)
     renderFrame();
     expectProjection(55.0, 0.13, "later frames");
     pressCameraSwitch();
-    ASSERT_EQ(camera.mode, external);
+    ASSERT_EQ(camera.mode, CameraMode::external);
     expectProjection(55.0, 0.13, "first frame after switching back");
     renderFrame();
     expectProjection(45.0, 0.65, "second frame after switching back");
@@ -195,14 +195,14 @@ TEST_F(Frame, NewProjectionTakesEffectOneFrameAfterASwitch)
 TEST_F(Frame, LightsStandStillInTheWorld)
 {
     struct Pose {
-        int mode;
+        CameraMode mode;
         float yaw, pitch, heading;
         Vec3 position;
     };
     const Pose poses[] = {
-        {external, 206, 25, 0, {552.6f, 0, 78.6f}},
-        {external, -40, 70, 30, {-900, 500, 20}},
-        {cockpit, 15, -20, 123, {100, 3, -700}},
+        {CameraMode::external, 206, 25, 0, {552.6f, 0, 78.6f}},
+        {CameraMode::external, -40, 70, 30, {-900, 500, 20}},
+        {CameraMode::cockpit, 15, -20, 123, {100, 3, -700}},
     };
     for (const Pose& pose : poses) {
         camera.mode = pose.mode;
@@ -219,9 +219,9 @@ TEST_F(Frame, LightsStandStillInTheWorld)
             glGetLightfv(GL_LIGHT0 + light, GL_POSITION, stored);
             Vec4 world = transform(toWorld, {stored[0], stored[1], stored[2], stored[3]});
             const float* expected = light == 0 ? light0Position : light1Position;
-            EXPECT_NEAR(world.x, expected[0], 0.05) << "light " << light << " mode " << pose.mode;
-            EXPECT_NEAR(world.y, expected[1], 0.05) << "light " << light << " mode " << pose.mode;
-            EXPECT_NEAR(world.z, expected[2], 0.05) << "light " << light << " mode " << pose.mode;
+            EXPECT_NEAR(world.x, expected[0], 0.05) << "light " << light << " mode " << static_cast<int>(pose.mode);
+            EXPECT_NEAR(world.y, expected[1], 0.05) << "light " << light << " mode " << static_cast<int>(pose.mode);
+            EXPECT_NEAR(world.z, expected[2], 0.05) << "light " << light << " mode " << static_cast<int>(pose.mode);
             EXPECT_EQ(world.w, 1.0);
         }
     }
@@ -277,7 +277,7 @@ TEST_F(Frame, ExhaustIsDrawnOnlyInTheExternalViewShotsAndFlaresInBoth)
     craft.heading = 0.0f;
     camera.yaw = 0.0f;
     camera.pitch = 0.0f;
-    for (int mode : {external, cockpit}) {
+    for (CameraMode mode : {CameraMode::external, CameraMode::cockpit}) {
         camera.mode = mode;
         setProjection();
         emptyPool(exhaustPool, exhaustPoolCapacity);
@@ -285,23 +285,23 @@ TEST_F(Frame, ExhaustIsDrawnOnlyInTheExternalViewShotsAndFlaresInBoth)
         emptyPool(flarePool, flarePoolCapacity);
         size_t bare = polygonsInFrame();
 
-        fillPool(exhaustPool, exhaustPoolCapacity, exhaust, 30.0f, 5.0f);
+        fillPool(exhaustPool, exhaustPoolCapacity, ParticleKind::exhaust, 30.0f, 5.0f);
         size_t withExhaust = polygonsInFrame();
         emptyPool(exhaustPool, exhaustPoolCapacity);
-        fillPool(shotPool, shotPoolCapacity, shot, 20.0f, 5.0f);
+        fillPool(shotPool, shotPoolCapacity, ParticleKind::shot, 20.0f, 5.0f);
         size_t withShots = polygonsInFrame();
         emptyPool(shotPool, shotPoolCapacity);
         // Flares are hundreds of units across: they need room.
-        fillPool(flarePool, flarePoolCapacity, flare, 60.0f, 300.0f);
+        fillPool(flarePool, flarePoolCapacity, ParticleKind::flare, 60.0f, 300.0f);
         size_t withFlares = polygonsInFrame();
         emptyPool(flarePool, flarePoolCapacity);
 
-        if (mode == external)
+        if (mode == CameraMode::external)
             EXPECT_GT(withExhaust, bare);
         else
             EXPECT_EQ(withExhaust, bare);
-        EXPECT_GT(withShots, bare) << mode;
-        EXPECT_GT(withFlares, bare) << mode;
+        EXPECT_GT(withShots, bare) << static_cast<int>(mode);
+        EXPECT_GT(withFlares, bare) << static_cast<int>(mode);
     }
 }
 
@@ -353,7 +353,7 @@ TEST_F(Frame, FrameEndsTheSameWayWithOrWithoutClouds)
     // A live shot, so the particle pass ends with a blend of its own.
     emptyPool(shotPool, shotPoolCapacity);
     craft.position = startPosition;
-    shotPool[0].kind = shot;
+    shotPool[0].kind = ParticleKind::shot;
     shotPool[0].life = 20.0f;
     shotPool[0].position[0] = startPosition.x;
     shotPool[0].position[1] = 1.0f;

@@ -45,7 +45,7 @@ protected:
     {
         if (!prepareBillboardContext()) GTEST_FAIL() << "no GL context (DISPLAY unset?)";
         craft = CraftState{};
-        camera = CameraState{external, 1, 1, -7.0f, 0.0f, 0.0f};
+        camera = CameraState{CameraMode::external, 1, 1, -7.0f, 0.0f, 0.0f};
         scripted.clockMs = 0;  // shots and flares stand still
         // World = eye, camera yaw and pitch 0: a facing quad lies in the
         // screen plane and its window size is its world size scaled.
@@ -75,19 +75,19 @@ struct KindCase {
 // Figures from the kind's formulas at the given life.
 const KindCase kindCases[] = {
     // Born at thrust 4.48 with life 96: alpha 1.6 goes to the material as is.
-    {"exhaust", exhaust, 96.0f, 0.0f, GL_SRC_ALPHA, GL_DST_ALPHA,
+    {"exhaust", ParticleKind::exhaust, 96.0f, 0.0f, GL_SRC_ALPHA, GL_DST_ALPHA,
      {1, 1, 1, 1.6f}, {1, 1, 1, 1}, {1, 1, 1}, 11.2f, 3, {1, 1, 1}},
     // f = 0.75, shade c = 1/3 + 0.7.
-    {"smoke", smoke, 45.0f, 1.0f, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+    {"smoke", ParticleKind::smoke, 45.0f, 1.0f, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
      {1.0333333f, 1.0333333f, 1.0333333f, 0.5625f}, {1.0677778f, 1.0677778f, 1.0677778f, 1.0333333f},
      {1.0333333f, 1.0333333f, 1.0333333f}, 7.5f, 4, {1, 1, 1}},
     // f = 0.5.
-    {"idle glow", idleGlow, 30.0f, 0.0f, GL_SRC_ALPHA, GL_DST_ALPHA,
+    {"idle glow", ParticleKind::idleGlow, 30.0f, 0.0f, GL_SRC_ALPHA, GL_DST_ALPHA,
      {0.7f, 0, 0, 0.425f}, {0.49f, 0, 0, 0.7f}, {0.7f, 0.1f, 0.1f}, 10.0f, 4, {0.63f, 0.02f, 0.02f}},
-    {"shot", shot, 30.0f, 0.0f, GL_SRC_ALPHA, GL_DST_ALPHA,
+    {"shot", ParticleKind::shot, 30.0f, 0.0f, GL_SRC_ALPHA, GL_DST_ALPHA,
      {1, 1, 1, 1.0f}, {1, 1, 1, 1}, {1, 1, 1}, 13.0f, 8, {1, 1, 1}},
     // q = 0.25, scale 50 x 250 + 2500.
-    {"flare", flare, 50.0f, 0.0f, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+    {"flare", ParticleKind::flare, 50.0f, 0.0f, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
      {0.5f, 0.22f, 0.2f, 0.2875f}, {0.125f, 0.055f, 0.05f, 0.25f}, {0, 0, 0}, 15000.0f, 4, {0.125f, 0.055f, 0.05f}},
 };
 
@@ -142,8 +142,8 @@ TEST_F(ParticleRender, EachKindSetsItsBlendMaterialScaleAndTexture)
 
 TEST_F(ParticleRender, DeadParticlesAreNotDrawnYetTheLightsAndTexturingAreRestored)
 {
-    Particle pool[4] = {makeParticle(shot, 0.0f), makeParticle(exhaust, -1.0f),
-                        makeParticle(flare, std::nanf("")), makeParticle(smoke, -0.0f)};
+    Particle pool[4] = {makeParticle(ParticleKind::shot, 0.0f), makeParticle(ParticleKind::exhaust, -1.0f),
+                        makeParticle(ParticleKind::flare, std::nanf("")), makeParticle(ParticleKind::smoke, -0.0f)};
     lightsOff();
     glEnable(GL_TEXTURE_2D);
     const auto quads = captureQuads([&] { drawParticles(pool, 4); });
@@ -163,14 +163,15 @@ TEST_F(ParticleRender, EngineParticlesAreSkippedInTheCockpitWhileShotsAndFlaresA
 {
     boxHalf = 20000.0f;
     setOrthoBox(boxHalf);
-    Particle pool[5] = {makeParticle(exhaust, 40.0f), makeParticle(smoke, 40.0f), makeParticle(idleGlow, 20.0f),
-                        makeParticle(shot, 30.0f), makeParticle(flare, 90.0f)};
+    Particle pool[5] = {makeParticle(ParticleKind::exhaust, 40.0f), makeParticle(ParticleKind::smoke, 40.0f),
+                        makeParticle(ParticleKind::idleGlow, 20.0f),
+                        makeParticle(ParticleKind::shot, 30.0f), makeParticle(ParticleKind::flare, 90.0f)};
     struct {
-        int mode;
+        CameraMode mode;
         size_t drawn;
-    } cases[] = {{external, 5}, {cockpit, 2}};
+    } cases[] = {{CameraMode::external, 5}, {CameraMode::cockpit, 2}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(static_cast<int>(c.mode));
         camera.mode = c.mode;
         craft.heading = camera.yaw;  // the cockpit facing then turns nothing
         glLoadIdentity();
@@ -190,7 +191,7 @@ TEST_F(ParticleRender, EngineParticlesAreSkippedInTheCockpitWhileShotsAndFlaresA
 TEST_F(ParticleRender, NeighbouringSlotsSpinOppositeWays)
 {
     // Smoke at f = 0.75 turns by 540 x 0.25^2 = 33.75 degrees.
-    Particle pool[2] = {makeParticle(smoke, 45.0f), makeParticle(smoke, 45.0f)};
+    Particle pool[2] = {makeParticle(ParticleKind::smoke, 45.0f), makeParticle(ParticleKind::smoke, 45.0f)};
     pool[1].position[0] = 2.0f;
     boxHalf = 10.0f;
     setOrthoBox(boxHalf);
@@ -202,7 +203,7 @@ TEST_F(ParticleRender, NeighbouringSlotsSpinOppositeWays)
 
     // Shots turn by twice the clock, flares by the clock / 50 in whole
     // degrees: 20 degrees each here, again opposite by slot parity.
-    Particle shots[2] = {makeParticle(shot, 30.0f), makeParticle(shot, 30.0f)};
+    Particle shots[2] = {makeParticle(ParticleKind::shot, 30.0f), makeParticle(ParticleKind::shot, 30.0f)};
     shots[1].position[0] = 2.0f;
     scripted.clockMs = 10;
     const auto shotQuads = captureQuads([&] { drawParticles(shots, 2); });
@@ -210,7 +211,7 @@ TEST_F(ParticleRender, NeighbouringSlotsSpinOppositeWays)
     EXPECT_NEAR(shotQuads[0].angle(), -20.0f, 0.05f);
     EXPECT_NEAR(shotQuads[1].angle(), 20.0f, 0.05f);
 
-    Particle flares[2] = {makeParticle(flare, 99.99f), makeParticle(flare, 99.99f)};
+    Particle flares[2] = {makeParticle(ParticleKind::flare, 99.99f), makeParticle(ParticleKind::flare, 99.99f)};
     scripted.clockMs = 1049;
     setOrthoBox(2000.0f);
     const auto flareQuads = captureQuads([&] { drawParticles(flares, 2); });
@@ -219,7 +220,7 @@ TEST_F(ParticleRender, NeighbouringSlotsSpinOppositeWays)
     EXPECT_NEAR(flareQuads[1].angle(), 20.0f, 0.05f);
 
     // Exhaust and idle glow do not spin at all.
-    Particle still[2] = {makeParticle(exhaust, 30.0f), makeParticle(idleGlow, 20.0f)};
+    Particle still[2] = {makeParticle(ParticleKind::exhaust, 30.0f), makeParticle(ParticleKind::idleGlow, 20.0f)};
     const auto unspun = captureQuads([&] { drawParticles(still, 2); });
     ASSERT_EQ(unspun.size(), 2u);
     EXPECT_NEAR(unspun[0].angle(), 0.0f, 0.05f);
@@ -232,13 +233,13 @@ TEST_F(ParticleRender, QuadsFaceTheCameraInBothModes)
 {
     struct Case {
         const char* name;
-        int mode;
+        CameraMode mode;
         float yaw, pitch, heading;
     } cases[] = {
-        {"external, start view", external, 206.0f, 25.0f, 0.0f},
-        {"external, steep", external, 37.0f, -60.0f, 120.0f},
-        {"cockpit, looking around", cockpit, 40.0f, 15.0f, 250.0f},
-        {"cockpit, straight ahead", cockpit, 0.0f, 0.0f, 90.0f},
+        {"external, start view", CameraMode::external, 206.0f, 25.0f, 0.0f},
+        {"external, steep", CameraMode::external, 37.0f, -60.0f, 120.0f},
+        {"cockpit, looking around", CameraMode::cockpit, 40.0f, 15.0f, 250.0f},
+        {"cockpit, straight ahead", CameraMode::cockpit, 0.0f, 0.0f, 90.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,14 +252,14 @@ TEST_F(ParticleRender, QuadsFaceTheCameraInBothModes)
         camera.distance = -7.0f;
         setOrthoBox(200.0f);
         applyViewTransform();
-        Particle pool[2] = {makeParticle(exhaust, 40.0f), makeParticle(idleGlow, 20.0f)};
+        Particle pool[2] = {makeParticle(ParticleKind::exhaust, 40.0f), makeParticle(ParticleKind::idleGlow, 20.0f)};
         for (Particle& p : pool) {
             p.position[0] = craft.position.x + 3.0f;
             p.position[1] = craft.position.y - 1.0f;
             p.position[2] = craft.position.z + 2.0f;
         }
-        pool[1].kind = shot;  // drawn in both modes
-        if (c.mode == cockpit) pool[0].kind = flare, pool[0].life = 99.9f;
+        pool[1].kind = ParticleKind::shot;  // drawn in both modes
+        if (c.mode == CameraMode::cockpit) pool[0].kind = ParticleKind::flare, pool[0].life = 99.9f;
         bool whole = false;
         const auto quads = captureQuads([&] { drawParticles(pool, 2); }, &whole);
         ASSERT_TRUE(whole);
@@ -280,7 +281,7 @@ TEST_F(ParticleRender, CraftPitchTiltsTheExternalPassAboutTheWorldXAxis)
     // Camera yaw and pitch 0 with an identity view: the quad is turned by
     // the craft's pitch about -x, so its depth now varies along screen y.
     craft.pitch = 30.0f;
-    Particle pool[1] = {makeParticle(shot, 30.0f)};
+    Particle pool[1] = {makeParticle(ParticleKind::shot, 30.0f)};
     setOrthoBox(10.0f);
     glLoadIdentity();
     const auto quads = captureQuads([&] { drawParticles(pool, 1); });
@@ -307,14 +308,14 @@ TEST_F(ParticleRender, CockpitQuadsKeepTheCraftsPitchOnly)
         craft.position = {552.6f, 3.0f, 78.6f};
         craft.pitch = c.pitch;
         craft.heading = c.heading;
-        camera.mode = cockpit;
+        camera.mode = CameraMode::cockpit;
         camera.yaw = 0.0f;
         camera.pitch = 0.0f;
         setOrthoBox(10.0f);
         applyViewTransform();
         // A shot 4 units straight ahead of the nose, at eye height.
         const float ahead = 4.0f, nose = (c.heading + 180.0f) * 0.01745329f;
-        Particle pool[1] = {makeParticle(shot, 30.0f)};
+        Particle pool[1] = {makeParticle(ParticleKind::shot, 30.0f)};
         pool[0].position[0] = craft.position.x + ahead * std::sin(nose);
         pool[0].position[1] = craft.position.y + 0.7f;
         pool[0].position[2] = craft.position.z + ahead * std::cos(nose);
@@ -339,10 +340,11 @@ TEST_F(ParticleRender, MoreBillboardsThanTheStackIsDeepLeaveTheStackAlone)
     glGetIntegerv(GL_MAX_MODELVIEW_STACK_DEPTH, &stackLimit);
     static Particle pool[exhaustPoolCapacity];
     ASSERT_GT(exhaustPoolCapacity, 2 * stackLimit);
-    const ParticleKind kinds[] = {exhaust, smoke, idleGlow, shot, flare};
+    const ParticleKind kinds[] = {ParticleKind::exhaust, ParticleKind::smoke, ParticleKind::idleGlow,
+                                  ParticleKind::shot, ParticleKind::flare};
     for (int i = 0; i < exhaustPoolCapacity; ++i) pool[i] = makeParticle(kinds[i % 5], 1.0f + i % 50);
-    for (int mode : {external, cockpit}) {
-        SCOPED_TRACE(mode == external ? "external" : "cockpit");
+    for (CameraMode mode : {CameraMode::external, CameraMode::cockpit}) {
+        SCOPED_TRACE(mode == CameraMode::external ? "external" : "cockpit");
         camera.mode = mode;
         craft.pitch = 12.0f;
         glLoadIdentity();
@@ -365,7 +367,8 @@ TEST_F(ParticleRender, MoreBillboardsThanTheStackIsDeepLeaveTheStackAlone)
 TEST_F(ParticleRender, AFullPoolAllocatesNothing)
 {
     static Particle pool[exhaustPoolCapacity];
-    for (int i = 0; i < exhaustPoolCapacity; ++i) pool[i] = makeParticle(i % 2 ? smoke : exhaust, 1.0f + i % 60);
+    for (int i = 0; i < exhaustPoolCapacity; ++i)
+        pool[i] = makeParticle(i % 2 ? ParticleKind::smoke : ParticleKind::exhaust, 1.0f + i % 60);
     drawParticles(pool, exhaustPoolCapacity);  // any lazy driver set-up happens here
     const uint64_t before = heapAllocationCount();
     drawParticles(pool, exhaustPoolCapacity);

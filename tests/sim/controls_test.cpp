@@ -11,7 +11,7 @@ protected:
     void SetUp() override { startScriptedProgram(); }
     void TearDown() override { releaseTestPools(); }
 
-    int shots() { return countLiveParticles(shotPool, shotPoolCapacity, shot); }
+    int shots() { return countLiveParticles(shotPool, shotPoolCapacity, ParticleKind::shot); }
 };
 
 }  // namespace
@@ -127,7 +127,7 @@ TEST_F(Controls, CameraSwitchValues)
     camera.distance = -30.0f;
     craft.heading = 75.0f;
     messageAt(1000, msgKeyDown, vkV);
-    EXPECT_EQ(camera.mode, cockpit);
+    EXPECT_EQ(camera.mode, CameraMode::cockpit);
     EXPECT_EQ(camera.yaw, 0.0f);
     EXPECT_EQ(camera.pitch, 0.0f);
     EXPECT_EQ(camera.distance, -30.0f);
@@ -136,7 +136,7 @@ TEST_F(Controls, CameraSwitchValues)
     camera.yaw = 33.0f;
     camera.pitch = 300.0f;
     messageAt(1000, msgKeyDown, vkV);
-    EXPECT_EQ(camera.mode, external);
+    EXPECT_EQ(camera.mode, CameraMode::external);
     EXPECT_EQ(camera.yaw, -75.0f);
     EXPECT_EQ(camera.pitch, 25.0f);
     EXPECT_EQ(camera.distance, -7.0f);
@@ -159,7 +159,7 @@ TEST_F(Controls, CameraDistanceIsClamped)
     };
     for (const Case& c : cases) {
         startScriptedProgram();
-        camera.mode = cockpit;  // the keys act in either mode
+        camera.mode = CameraMode::cockpit;  // the keys act in either mode
         camera.distance = c.start;
         frameAt(1000);
         keyDown[vkHome] = c.home;
@@ -193,7 +193,7 @@ TEST_F(Controls, ResetDuringATurnKeepsTheTurn)
     for (uint32_t t = 1000; t <= 3000; t += 16) frameAt(t);
     ASSERT_EQ(craft.turnRate, 80.0f);
     float heading = craft.heading;
-    int exhaustAlive = countLiveParticles(exhaustPool, exhaustPoolCapacity, exhaust);
+    int exhaustAlive = countLiveParticles(exhaustPool, exhaustPoolCapacity, ParticleKind::exhaust);
     ASSERT_GT(exhaustAlive, 0);
 
     messageAt(3000, msgKeyDown, vkS);
@@ -207,7 +207,7 @@ TEST_F(Controls, ResetDuringATurnKeepsTheTurn)
     EXPECT_FLOAT_EQ(craft.drive, 0.0f);
     EXPECT_EQ(craft.turnRate, 80.0f);
     EXPECT_EQ(craft.heading, heading);
-    EXPECT_EQ(countLiveParticles(exhaustPool, exhaustPoolCapacity, exhaust), exhaustAlive);
+    EXPECT_EQ(countLiveParticles(exhaustPool, exhaustPoolCapacity, ParticleKind::exhaust), exhaustAlive);
 
     frameAt(3016);
     EXPECT_NE(craft.heading, heading) << "still turning";
@@ -218,14 +218,14 @@ TEST_F(Controls, HeadingFollow)
 {
     struct Case {
         const char* what;
-        int mode;
+        CameraMode mode;
         int follow;
         bool turns;
     };
     const Case cases[] = {
-        {"external, follow", external, 1, true},
-        {"external, no follow", external, 0, false},
-        {"cockpit, follow", cockpit, 1, false},
+        {"external, follow", CameraMode::external, 1, true},
+        {"external, no follow", CameraMode::external, 0, false},
+        {"cockpit, follow", CameraMode::cockpit, 1, false},
     };
     for (const Case& c : cases) {
         startScriptedProgram();
@@ -249,7 +249,7 @@ TEST_F(Controls, EscapeClosesAtOnce)
     messageAt(1100, msgKeyDown, vkEscape);
     EXPECT_EQ(quitting, 1);
     EXPECT_EQ(shotPool, nullptr) << "the close sequence released the pools";
-    EXPECT_EQ(camera.mode, cockpit) << "the steps after the close request still ran";
+    EXPECT_EQ(camera.mode, CameraMode::cockpit) << "the steps after the close request still ran";
 
     float drive = craft.drive;
     float previous = controls.controlsClock.previous;

@@ -35,10 +35,10 @@ TEST_F(Flight, FirstStepMovesNothingButEmits)
     EXPECT_EQ(craft.position.y, startPosition.y);
     EXPECT_EQ(craft.position.z, startPosition.z);
     EXPECT_EQ(craft.velocity.y, 0.0f);
-    EXPECT_EQ(live(flarePool, flarePoolCapacity, flare), 1) << "the flare timer starts at 16 s";
+    EXPECT_EQ(live(flarePool, flarePoolCapacity, ParticleKind::flare), 1) << "the flare timer starts at 16 s";
     EXPECT_EQ(emitters.flareTimer, 0.0f);
-    EXPECT_EQ(live(exhaustPool, exhaustPoolCapacity, idleGlow), 1);
-    EXPECT_EQ(live(exhaustPool, exhaustPoolCapacity, exhaust), 0);
+    EXPECT_EQ(live(exhaustPool, exhaustPoolCapacity, ParticleKind::idleGlow), 1);
+    EXPECT_EQ(live(exhaustPool, exhaustPoolCapacity, ParticleKind::exhaust), 0);
     EXPECT_EQ(flight.flightClockMs, 5000.0);
 }
 
@@ -122,10 +122,10 @@ TEST_F(Flight, LiftKeysAndTheRightButton)
         keyDown[vkB] = c.b;
         liftHeld = c.rightButton;
         frameAt(1000);
-        ASSERT_EQ(live(exhaustPool, exhaustPoolCapacity, exhaust), 2) << c.what;
+        ASSERT_EQ(live(exhaustPool, exhaustPoolCapacity, ParticleKind::exhaust), 2) << c.what;
         EXPECT_FLOAT_EQ(exhaustPool[1].life, c.exhaustLife) << c.what;
-        EXPECT_EQ(exhaustPool[0].kind, smoke) << c.what << ": smoke takes the first slot";
-        EXPECT_EQ(live(exhaustPool, exhaustPoolCapacity, idleGlow), 0) << c.what;
+        EXPECT_EQ(exhaustPool[0].kind, ParticleKind::smoke) << c.what << ": smoke takes the first slot";
+        EXPECT_EQ(live(exhaustPool, exhaustPoolCapacity, ParticleKind::idleGlow), 0) << c.what;
     }
 }
 
@@ -140,9 +140,9 @@ TEST_F(Flight, EngineEmissionFollowsTheSignOfThrust)
         startScriptedProgram();
         craft.thrust = c.thrust;
         stepBy(16);
-        EXPECT_EQ(live(exhaustPool, exhaustPoolCapacity, smoke), c.smokeCount) << c.thrust;
-        EXPECT_EQ(live(exhaustPool, exhaustPoolCapacity, exhaust), c.exhaustCount) << c.thrust;
-        EXPECT_EQ(live(exhaustPool, exhaustPoolCapacity, idleGlow), c.glowCount) << c.thrust;
+        EXPECT_EQ(live(exhaustPool, exhaustPoolCapacity, ParticleKind::smoke), c.smokeCount) << c.thrust;
+        EXPECT_EQ(live(exhaustPool, exhaustPoolCapacity, ParticleKind::exhaust), c.exhaustCount) << c.thrust;
+        EXPECT_EQ(live(exhaustPool, exhaustPoolCapacity, ParticleKind::idleGlow), c.glowCount) << c.thrust;
     }
 }
 
@@ -279,9 +279,9 @@ TEST_F(Flight, SkyFlareTiming)
     int flares = 0;
     uint32_t launches[3] = {};
     for (uint32_t t = 1000; t <= 16000 && flares < 3; t += 16) {
-        int before = live(flarePool, flarePoolCapacity, flare);
+        int before = live(flarePool, flarePoolCapacity, ParticleKind::flare);
         frameAt(t);
-        if (live(flarePool, flarePoolCapacity, flare) > before) launches[flares++] = t;
+        if (live(flarePool, flarePoolCapacity, ParticleKind::flare) > before) launches[flares++] = t;
     }
     ASSERT_EQ(flares, 3);
     EXPECT_EQ(launches[0], 1000u);
@@ -300,7 +300,7 @@ TEST_F(Flight, AutoFireWithTheLeftButton)
     uint32_t firstShot = 0;
     for (uint32_t t = 1016; t <= 2000; t += 16) {
         frameAt(t);
-        int now = live(shotPool, shotPoolCapacity, shot);
+        int now = live(shotPool, shotPoolCapacity, ParticleKind::shot);
         if (now > shots && !firstShot) firstShot = t;
         shots = now;
     }
@@ -318,10 +318,10 @@ TEST_F(Flight, AutoFireAtASumOfExactly0_1f)
     frameAt(1);
     messageAt(1, msgLButtonDown);
     frameAt(3);
-    ASSERT_EQ(live(shotPool, shotPoolCapacity, shot), 0);
+    ASSERT_EQ(live(shotPool, shotPoolCapacity, ParticleKind::shot), 0);
     frameAt(101);
     EXPECT_EQ(flight.autoFireTimer, 0.0f) << "the sum was reset by a shot";
-    EXPECT_EQ(live(shotPool, shotPoolCapacity, shot), 1);
+    EXPECT_EQ(live(shotPool, shotPoolCapacity, ParticleKind::shot), 1);
 }
 
 // The physics step reads the turn keys: at the limit the turn rate holds

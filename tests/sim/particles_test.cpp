@@ -36,21 +36,21 @@ TEST_F(Particles, NewPoolsAreAllFree)
 
 TEST_F(Particles, SpawnsFillTheLowestFreeSlotsInOrder)
 {
-    spawnParticles(10.0f, 0, idleGlow, 4, pool);
+    spawnParticles(10.0f, 0, ParticleKind::idleGlow, 4, pool);
     EXPECT_EQ(pool[0].life, 10.0f);
-    EXPECT_EQ(pool[0].kind, idleGlow);
+    EXPECT_EQ(pool[0].kind, ParticleKind::idleGlow);
     EXPECT_EQ(pool[1].life, 0.0f);
 
-    spawnParticles(20.0f, 0, shot, 4, pool);
+    spawnParticles(20.0f, 0, ParticleKind::shot, 4, pool);
     EXPECT_EQ(pool[1].life, 20.0f);
-    EXPECT_EQ(pool[1].kind, shot);
+    EXPECT_EQ(pool[1].kind, ParticleKind::shot);
 
     // A freed slot below live ones is taken before the slots above them.
     pool[0].life = 0.0f;
-    spawnParticles(5.0f, 1, flare, 4, pool);
-    EXPECT_EQ(pool[0].kind, flare);
-    EXPECT_EQ(pool[1].kind, shot);
-    EXPECT_EQ(pool[2].kind, flare);
+    spawnParticles(5.0f, 1, ParticleKind::flare, 4, pool);
+    EXPECT_EQ(pool[0].kind, ParticleKind::flare);
+    EXPECT_EQ(pool[1].kind, ParticleKind::shot);
+    EXPECT_EQ(pool[2].kind, ParticleKind::flare);
     EXPECT_EQ(pool[3].life, 0.0f);
 }
 
@@ -66,14 +66,14 @@ TEST_F(Particles, ExhaustTakesWhatFreeSlotsRemain)
         Particle slots[4] = {};
         for (int i = c.freeSlots; i < 4; ++i) {
             slots[i].life = 1.0f;
-            slots[i].kind = flare;
+            slots[i].kind = ParticleKind::flare;
         }
         craft.thrust = 2.8f;
-        spawnParticles(50.0f, 0, smoke, 4, slots);
-        spawnParticles(60.0f, 1, exhaust, 4, slots);
-        EXPECT_EQ(countLiveParticles(slots, 4, smoke), c.freeSlots > 0 ? 1 : 0) << c.freeSlots;
-        EXPECT_EQ(countLiveParticles(slots, 4, exhaust), c.exhaustSpawned) << c.freeSlots;
-        EXPECT_EQ(countLiveParticles(slots, 4, flare), 4 - c.freeSlots) << c.freeSlots;
+        spawnParticles(50.0f, 0, ParticleKind::smoke, 4, slots);
+        spawnParticles(60.0f, 1, ParticleKind::exhaust, 4, slots);
+        EXPECT_EQ(countLiveParticles(slots, 4, ParticleKind::smoke), c.freeSlots > 0 ? 1 : 0) << c.freeSlots;
+        EXPECT_EQ(countLiveParticles(slots, 4, ParticleKind::exhaust), c.exhaustSpawned) << c.freeSlots;
+        EXPECT_EQ(countLiveParticles(slots, 4, ParticleKind::flare), 4 - c.freeSlots) << c.freeSlots;
     }
 }
 
@@ -81,11 +81,11 @@ TEST_F(Particles, FullPoolTakesNothingAndDrawsNothing)
 {
     for (Particle& p : pool) {
         p.life = 3.0f;
-        p.kind = shot;
+        p.kind = ParticleKind::shot;
     }
     uint32_t stateBefore = generator.randomState;
-    spawnParticles(30.0f, 3, flare, 4, pool);
-    EXPECT_EQ(countLiveParticles(pool, 4, flare), 0);
+    spawnParticles(30.0f, 3, ParticleKind::flare, 4, pool);
+    EXPECT_EQ(countLiveParticles(pool, 4, ParticleKind::flare), 0);
     EXPECT_EQ(generator.randomState, stateBefore);
 }
 
@@ -93,27 +93,27 @@ TEST_F(Particles, FullPoolTakesNothingAndDrawsNothing)
 // slot becomes free only at the following update.
 TEST_F(Particles, LifeRunsOutThenTheSlotFreesAtTheNextUpdate)
 {
-    spawnParticles(0.5f, 0, idleGlow, 4, pool);
+    spawnParticles(0.5f, 0, ParticleKind::idleGlow, 4, pool);
     updateParticles(pool, 4, 1.0f / 30.0f);  // idle glow loses 30 per second
     EXPECT_FLOAT_EQ(pool[0].life, -0.5f);
     EXPECT_EQ(liveSlots(pool, 4), 0);
 
-    spawnParticles(7.0f, 0, shot, 4, pool);
-    EXPECT_EQ(pool[0].kind, idleGlow) << "a spent slot is not free until the next update";
-    EXPECT_EQ(pool[1].kind, shot);
+    spawnParticles(7.0f, 0, ParticleKind::shot, 4, pool);
+    EXPECT_EQ(pool[0].kind, ParticleKind::idleGlow) << "a spent slot is not free until the next update";
+    EXPECT_EQ(pool[1].kind, ParticleKind::shot);
 
     updateParticles(pool, 4, 0.0f);
     EXPECT_EQ(pool[0].life, 0.0f);
-    spawnParticles(7.0f, 0, flare, 4, pool);
-    EXPECT_EQ(pool[0].kind, flare);
+    spawnParticles(7.0f, 0, ParticleKind::flare, 4, pool);
+    EXPECT_EQ(pool[0].kind, ParticleKind::flare);
 }
 
 TEST_F(Particles, NanLifeIsFreedAndUnknownKindsArePassedOver)
 {
     pool[0].life = std::numeric_limits<float>::quiet_NaN();
-    pool[0].kind = smoke;
+    pool[0].kind = ParticleKind::smoke;
     pool[1].life = 2.0f;
-    pool[1].kind = 9;
+    pool[1].kind = static_cast<ParticleKind>(9);
     pool[1].position[0] = 1.0f;
     pool[1].velocity[0] = 5.0f;
     updateParticles(pool, 4, 0.5f);
@@ -136,11 +136,11 @@ TEST_F(Particles, UpdateRulesPerKind)
         float vx, vy;  // velocity after the update
     };
     const Case cases[] = {
-        {exhaust, 200.0f - 150.0f * dt, 1 * dt, 2 * dt - 2.6f * dt, 1 * k, 2 * k},
-        {smoke, 200.0f - 40.0f * dt, 1 * dt, 2 * dt, 1 * k, 2 * k},
-        {idleGlow, 200.0f - 30.0f * dt, 1 * dt, 2 * dt, 1 * k, 2 * k},
-        {shot, 200.0f - 8.0f * dt, 1 * dt, 2 * dt, 1, 2 - 1.4f * dt},
-        {flare, 200.0f - 0.7f * dt, 1 * dt, 2 * dt, 1, 2},
+        {ParticleKind::exhaust, 200.0f - 150.0f * dt, 1 * dt, 2 * dt - 2.6f * dt, 1 * k, 2 * k},
+        {ParticleKind::smoke, 200.0f - 40.0f * dt, 1 * dt, 2 * dt, 1 * k, 2 * k},
+        {ParticleKind::idleGlow, 200.0f - 30.0f * dt, 1 * dt, 2 * dt, 1 * k, 2 * k},
+        {ParticleKind::shot, 200.0f - 8.0f * dt, 1 * dt, 2 * dt, 1, 2 - 1.4f * dt},
+        {ParticleKind::flare, 200.0f - 0.7f * dt, 1 * dt, 2 * dt, 1, 2},
     };
     craft.position = Vec3{100.0f, 100.0f, 100.0f};  // far from any smoke
     for (const Case& c : cases) {
@@ -187,7 +187,7 @@ TEST_F(Particles, SmokeIsCarriedOnlyJustAboveASinkingCraft)
         craft.position = Vec3{10.0f, 5.0f, -3.0f};
         craft.velocity = Vec3{0.0f, c.craftVy, 0.0f};
         Particle p = {};
-        p.kind = smoke;
+        p.kind = ParticleKind::smoke;
         p.life = 50.0f;
         p.position[0] = 10.0f + c.dx;
         p.position[1] = 5.0f + c.dy;
@@ -221,7 +221,7 @@ TEST_F(Particles, SpawnFormulasTakeTheirDrawsInOrder)
         SCOPED_TRACE("exhaust");
         generator.randomState = start;
         ReferenceRandom r{start};
-        spawnParticles(60.0f, 0, exhaust, 4, pool);
+        spawnParticles(60.0f, 0, ParticleKind::exhaust, 4, pool);
         const Particle& p = pool[0];
         EXPECT_NEAR(p.position[0], 10.0 + r.centred() / 6.0, tol);
         EXPECT_NEAR(p.position[1], 2.05, tol);
@@ -238,7 +238,7 @@ TEST_F(Particles, SpawnFormulasTakeTheirDrawsInOrder)
         pool[0] = Particle{};
         generator.randomState = start;
         ReferenceRandom r{start};
-        spawnParticles(50.0f, 0, smoke, 4, pool);
+        spawnParticles(50.0f, 0, ParticleKind::smoke, 4, pool);
         const Particle& p = pool[0];
         EXPECT_NEAR(p.position[0], 10.0 + r.centred() / 10.0, tol);
         EXPECT_NEAR(p.position[1], 2.0, tol);
@@ -254,7 +254,7 @@ TEST_F(Particles, SpawnFormulasTakeTheirDrawsInOrder)
         pool[0] = Particle{};
         generator.randomState = start;
         ReferenceRandom r{start};
-        spawnParticles(30.0f, 0, idleGlow, 4, pool);
+        spawnParticles(30.0f, 0, ParticleKind::idleGlow, 4, pool);
         const Particle& p = pool[0];
         EXPECT_NEAR(p.position[0], 10.0, tol);
         EXPECT_NEAR(p.position[1], 2.13, tol);
@@ -270,7 +270,7 @@ TEST_F(Particles, SpawnFormulasTakeTheirDrawsInOrder)
         pool[0] = Particle{};
         generator.randomState = start;
         ReferenceRandom r{start};
-        spawnParticles(30.0f, 0, shot, 4, pool);
+        spawnParticles(30.0f, 0, ParticleKind::shot, 4, pool);
         const Particle& p = pool[0];
         EXPECT_NEAR(p.position[0], 10.0, tol);
         EXPECT_NEAR(p.position[1], 2.23, tol);
@@ -289,7 +289,7 @@ TEST_F(Particles, SpawnFormulasTakeTheirDrawsInOrder)
         pool[0] = Particle{};
         generator.randomState = start;
         ReferenceRandom r{start};
-        spawnParticles(100.0f, 0, flare, 4, pool);
+        spawnParticles(100.0f, 0, ParticleKind::flare, 4, pool);
         const Particle& p = pool[0];
         EXPECT_NEAR(p.position[0], -1129.0 + 10.0 * r.centred(), tol);
         EXPECT_NEAR(p.position[1], 1000.0, tol);
@@ -307,13 +307,13 @@ TEST_F(Particles, TwoParticlesInOneCallDrawOneAfterTheOther)
 {
     craft.thrust = 2.8f;
     generator.randomState = 4242u;
-    spawnParticles(60.0f, 1, exhaust, 4, pool);
+    spawnParticles(60.0f, 1, ParticleKind::exhaust, 4, pool);
     Particle second = pool[1];
     pool[0] = pool[1] = Particle{};
 
     generator.randomState = 4242u;
-    spawnParticles(60.0f, 0, exhaust, 4, pool);
-    spawnParticles(60.0f, 0, exhaust, 4, pool);
+    spawnParticles(60.0f, 0, ParticleKind::exhaust, 4, pool);
+    spawnParticles(60.0f, 0, ParticleKind::exhaust, 4, pool);
     EXPECT_EQ(std::memcmp(&pool[1], &second, sizeof second), 0);
 }
 
@@ -327,10 +327,10 @@ TEST_F(Particles, SpawnRanges)
         float low[7], high[7];  // x y z vx vy vz seed
     };
     const Range ranges[] = {
-        {exhaust, {-1 / 12.f, .05f, -1 / 12.f, -1, 0, -1, 0}, {1 / 12.f, .05f, 1 / 12.f, 1, 0, 1, 1}},
-        {smoke, {-.05f, 0, -.07f, -1, 0, -1, 0}, {.05f, 0, .03f, 1, 0, 1, 1}},
-        {idleGlow, {0, .13f, 0, -1, -1, -1, 0}, {0, .13f, 0, 1, 1, 1, 0}},
-        {flare, {-1134, 1000, 916, -5, 5, -5, -.5f}, {-1124, 1000, 926, 5, 15, 5, .5f}},
+        {ParticleKind::exhaust, {-1 / 12.f, .05f, -1 / 12.f, -1, 0, -1, 0}, {1 / 12.f, .05f, 1 / 12.f, 1, 0, 1, 1}},
+        {ParticleKind::smoke, {-.05f, 0, -.07f, -1, 0, -1, 0}, {.05f, 0, .03f, 1, 0, 1, 1}},
+        {ParticleKind::idleGlow, {0, .13f, 0, -1, -1, -1, 0}, {0, .13f, 0, 1, 1, 1, 0}},
+        {ParticleKind::flare, {-1134, 1000, 916, -5, 5, -5, -.5f}, {-1124, 1000, 926, 5, 15, 5, .5f}},
     };
     for (const Range& range : ranges) {
         std::memset(big, 0, sizeof big);
@@ -362,7 +362,7 @@ TEST_F(Particles, ShotFromRestFliesForwardAndFalls)
     for (int i = 0; i < 200; ++i) {
         flight.flightClockMs = i * 7.0;
         Particle p = {};
-        spawnParticles(30.0f, 0, shot, 1, &p);
+        spawnParticles(30.0f, 0, ParticleKind::shot, 1, &p);
         ASSERT_NEAR(p.velocity[2], -15.0f, 0.01f);
         ASSERT_NEAR(p.velocity[0], 0.0f, 15.0f * std::sin(0.75 * radians) + 1e-4);
         ASSERT_LE(std::fabs(p.velocity[1]), 0.65f + 1e-6f);
@@ -376,8 +376,8 @@ TEST_F(Particles, ShotFromRestFliesForwardAndFalls)
 TEST_F(Particles, NullPoolIsPassedOver)
 {
     Particle* none = nullptr;
-    spawnParticles(1.0f, 0, shot, 65, none);
+    spawnParticles(1.0f, 0, ParticleKind::shot, 65, none);
     updateParticles(none, 65, 0.1f);
-    EXPECT_EQ(countLiveParticles(none, 65, shot), 0);
+    EXPECT_EQ(countLiveParticles(none, 65, ParticleKind::shot), 0);
     EXPECT_EQ(allocatePool(0), nullptr);
 }

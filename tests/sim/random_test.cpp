@@ -63,7 +63,7 @@ TEST(NextRandom, FirstParticlesFollowTheCloudFieldsDraws)
     EXPECT_EQ(generator.randomState, static_cast<uint32_t>(reference.state)) << "start-up took other than 205,800 draws";
 
     frameAt(1000);
-    ASSERT_EQ(flarePool[0].kind, flare);
+    ASSERT_EQ(flarePool[0].kind, ParticleKind::flare);
     const Particle& f = flarePool[0];
     EXPECT_EQ(f.position[0], -1129.0f + 10.0f * reference.centred()) << "result 205,801";
     EXPECT_EQ(f.position[1], 1000.0f);
@@ -72,7 +72,7 @@ TEST(NextRandom, FirstParticlesFollowTheCloudFieldsDraws)
     EXPECT_EQ(f.velocity[1], 10.0f + 10.0f * reference.centred());
     EXPECT_EQ(f.velocity[2], 10.0f * reference.centred());
     EXPECT_EQ(f.seed, reference.centred()) << "result 205,806";
-    ASSERT_EQ(exhaustPool[0].kind, idleGlow);
+    ASSERT_EQ(exhaustPool[0].kind, ParticleKind::idleGlow);
     const Particle& g = exhaustPool[0];
     EXPECT_EQ(g.velocity[0], 2.0f * reference.centred()) << "result 205,807 (the craft is at rest)";
     EXPECT_EQ(g.velocity[1], 2.0f * reference.centred());

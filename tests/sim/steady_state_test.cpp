@@ -56,7 +56,7 @@ TEST_F(SteadyState, NoAllocationInTheSimulation)
         }
     }
     EXPECT_EQ(heapAllocationCount(), before);
-    EXPECT_GT(countLiveParticles(shotPool, shotPoolCapacity, shot), 0) << "the run did fire";
+    EXPECT_GT(countLiveParticles(shotPool, shotPoolCapacity, ParticleKind::shot), 0) << "the run did fire";
 }
 
 TEST_F(SteadyState, ParticleOperationsAllocateNothing)
@@ -64,7 +64,8 @@ TEST_F(SteadyState, ParticleOperationsAllocateNothing)
     uint64_t before = heapAllocationCount();
     for (int i = 0; i < 5000; ++i) {
         craft.thrust = (i % 3) * 2.0f;
-        spawnParticles(30.0f, 1, static_cast<ParticleKind>(exhaust + i % 5), exhaustPoolCapacity, exhaustPool);
+        const auto kind = static_cast<ParticleKind>(static_cast<int>(ParticleKind::exhaust) + i % 5);
+        spawnParticles(30.0f, 1, kind, exhaustPoolCapacity, exhaustPool);
         updateParticles(exhaustPool, exhaustPoolCapacity, 0.016f);
     }
     EXPECT_EQ(heapAllocationCount(), before);

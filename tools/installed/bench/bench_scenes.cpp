@@ -29,12 +29,12 @@ void fillExhaustPool()
     craft.thrust = 4.48f;
     const float exhaustLife = 4.48f * 60.0f / 2.8f;
     for (int step = 0; step < 120; ++step) {
-        spawnParticles(50.0f, 0, smoke, exhaustPoolCapacity, exhaustPool);
-        spawnParticles(exhaustLife, 1, exhaust, exhaustPoolCapacity, exhaustPool);
+        spawnParticles(50.0f, 0, ParticleKind::smoke, exhaustPoolCapacity, exhaustPool);
+        spawnParticles(exhaustLife, 1, ParticleKind::exhaust, exhaustPoolCapacity, exhaustPool);
         updateParticles(exhaustPool, exhaustPoolCapacity, emitterStep);
     }
     updateParticles(exhaustPool, exhaustPoolCapacity, 0.0f);  // frees the spent slots
-    spawnParticles(exhaustLife, exhaustPoolCapacity, exhaust, exhaustPoolCapacity, exhaustPool);
+    spawnParticles(exhaustLife, exhaustPoolCapacity, ParticleKind::exhaust, exhaustPoolCapacity, exhaustPool);
 }
 
 // Shots fired every 0.05 s so they string out ahead of the craft, and a sky
@@ -42,21 +42,21 @@ void fillExhaustPool()
 void fillShotAndFlarePools()
 {
     for (int step = 0; step < shotPoolCapacity; ++step) {
-        spawnParticles(30.0f, 0, shot, shotPoolCapacity, shotPool);
+        spawnParticles(30.0f, 0, ParticleKind::shot, shotPoolCapacity, shotPool);
         updateParticles(shotPool, shotPoolCapacity, 0.05f);
     }
-    spawnParticles(30.0f, shotPoolCapacity, shot, shotPoolCapacity, shotPool);
+    spawnParticles(30.0f, shotPoolCapacity, ParticleKind::shot, shotPoolCapacity, shotPool);
     for (int step = 0; step < flarePoolCapacity; ++step) {
-        spawnParticles(100.0f, 0, flare, flarePoolCapacity, flarePool);
+        spawnParticles(100.0f, 0, ParticleKind::flare, flarePoolCapacity, flarePool);
         updateParticles(flarePool, flarePoolCapacity, 0.5f);
     }
-    spawnParticles(100.0f, flarePoolCapacity, flare, flarePoolCapacity, flarePool);
+    spawnParticles(100.0f, flarePoolCapacity, ParticleKind::flare, flarePoolCapacity, flarePool);
 }
 
 // Behind the craft, looking down at it, as the camera switch leaves it.
 void lookFromBehind()
 {
-    camera.mode = external;
+    camera.mode = CameraMode::external;
     camera.yaw = -craft.heading;
     camera.pitch = 25.0f;
     camera.distance = -7.0f;
@@ -65,7 +65,7 @@ void lookFromBehind()
 void setUpCockpitScene()
 {
     setUpStartScene();
-    camera.mode = cockpit;
+    camera.mode = CameraMode::cockpit;
     camera.yaw = 0.0f;
     camera.pitch = 0.0f;
 }

@@ -50,11 +50,11 @@ void printFrame(uint32_t timeMs)
                 c.heading, c.drive, c.thrust, c.turnRate, c.pitch, c.roll);
     std::printf("%d,%.9g,%.9g,%.9g,%d,%d,", static_cast<int>(camera.mode), camera.yaw, camera.pitch,
                 camera.distance, static_cast<int>(camera.followHeading), controls.cloudsShown);
-    std::printf("%d,%d,%d,%d,%d\n", countLiveParticles(exhaustPool, exhaustPoolCapacity, exhaust),
-                countLiveParticles(exhaustPool, exhaustPoolCapacity, smoke),
-                countLiveParticles(exhaustPool, exhaustPoolCapacity, idleGlow),
-                countLiveParticles(shotPool, shotPoolCapacity, shot),
-                countLiveParticles(flarePool, flarePoolCapacity, flare));
+    std::printf("%d,%d,%d,%d,%d\n", countLiveParticles(exhaustPool, exhaustPoolCapacity, ParticleKind::exhaust),
+                countLiveParticles(exhaustPool, exhaustPoolCapacity, ParticleKind::smoke),
+                countLiveParticles(exhaustPool, exhaustPoolCapacity, ParticleKind::idleGlow),
+                countLiveParticles(shotPool, shotPoolCapacity, ParticleKind::shot),
+                countLiveParticles(flarePool, flarePoolCapacity, ParticleKind::flare));
 }
 
 bool printAfterUpdate(uint32_t frameMs)
