@@ -1,5 +1,5 @@
-// Error message boxes, and the termination signals that come while one is
-// up. Writes no shared record.
+// Error message boxes, and their end when the program is terminated. Writes
+// its BoxWatch record; reads the termination record (sdl_termination.h).
 //
 // On X11 and Wayland SDL shows a box from a process of its own (its X11
 // box, or zenity) and waits for that process on the calling thread,

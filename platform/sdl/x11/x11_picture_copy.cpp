@@ -1,3 +1,5 @@
+// The scaled picture presented through the X server (x11_picture_copy.h):
+// shared memory, a pixmap and X rendering. Writes its own two records only.
 #include "platform/sdl/x11/x11_picture_copy.h"
 
 #include <SDL.h>
