@@ -245,7 +245,7 @@ run_timeline_fuzzing() {
   mkdir -p "$work/timelines"
   cp "$root"/tests/sim/timelines/*.txt "$root"/tests/tools/recordings/*.rec "$work/timelines/"
   libfuzz fuzz_timeline "$timeline_fuzz_seconds" "$dir/skavo-fuzz-timeline" "$work/timelines" \
-    -dict="$root/tools/fuzz/timeline.dict"
+    -dict="$root/tools/fuzz/timeline.dict" -rss_limit_mb=512 -malloc_limit_mb=64
 }
 
 # The Windows stage. tools/windows.sh (its packages installed up front, with

@@ -10,6 +10,15 @@
 #include <cstddef>
 #include <cstdint>
 
+// What one step may hold, at most: the clock read far more often than any
+// frame reads it (two readings for the update, one for the scene and one
+// for each shot and flare drawn), the cursor, and the line that says it. A
+// step that reads more stops the recording rather than writing it wrong,
+// and the reader refuses a file whose steps go beyond these.
+constexpr int recordingStepReadings = 4096;
+constexpr int recordingStepCursors = 256;
+constexpr size_t recordingLineBytes = 64 * 1024;
+
 // The state after a frame, as the tool checks it (a hash of the records).
 using RecordingFrameCheck = uint32_t (*)();
 // The full state at the end, written into text as the words of one line.

@@ -49,8 +49,11 @@ for way in Escape windowclose SIGTERM SIGINT SIGKILL; do
     else
         [[ "$last" == complete* ]] || fail "$way: the recording does not end in its closing line but in '$last'"
     fi
-    "$build/tools/flightlog/skavo-flightlog" "$recording" >"$work/$way.csv" 2>"$work/$way.log" ||
-        fail "$way: skavo-flightlog: $(cat "$work/$way.log")"
+    # A recording cut short replays with a status of its own, 4.
+    "$build/tools/flightlog/skavo-flightlog" "$recording" >"$work/$way.csv" 2>"$work/$way.log"
+    replayed=$?
+    [ "$replayed" -eq "$([ "$way" = SIGKILL ] && echo 4 || echo 0)" ] ||
+        fail "$way: skavo-flightlog, exit code $replayed: $(cat "$work/$way.log")"
     grep -q "matches the live run at all $frames frames" "$work/$way.log" ||
         fail "$way: the replay did not match at all $frames frames: $(cat "$work/$way.log")"
     echo "$way: $(cat "$work/$way.log")"
