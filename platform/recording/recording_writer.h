@@ -25,7 +25,8 @@ using RecordingFrameCheck = uint32_t (*)();
 using RecordingFinalState = void (*)(char* text, size_t size);
 
 // Starts writing to path; said on standard error and false when it cannot
-// be created (the program then runs unrecorded). Allocates nothing.
+// be created (the program then runs unrecorded). Allocates nothing: the
+// file is a plain descriptor and the compressor works in a block of its own.
 bool recordingOpen(const char* path, RecordingFrameCheck check);
 // Writes the last step, the final state and the closing line, and closes
 // the file. Does nothing when recording has stopped.
