@@ -10,8 +10,8 @@ namespace {
 const char usage[] =
     "usage: skavo [--help | --version]\n"
     "Flies a hovering saucer over a valley under the stars, full screen at 800x600.\n"
-    "It reads its 69 textures from the folder it is started in or, when that holds\n"
-    "none, from its data folder. Escape quits; the keys are in skavo(6).\n"
+    "It reads its 69 textures from the folder it is started in or, when that lacks\n"
+    "some, from its data folder. Escape quits; the keys are in skavo(6).\n"
     "Any other argument is ignored.\n";
 
 int print(const char* text)

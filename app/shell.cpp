@@ -85,21 +85,6 @@ void closeDown()
     platformPostQuitMessage(0);
 }
 
-// The textures are read by name from the working directory; started
-// elsewhere, the world is drawn untextured. That is said once, so a player
-// who started the program itself rather than the launcher learns why.
-void reportUnloadedTextures()
-{
-    const int unloaded = unloadedTextureCount();
-    if (unloaded == 0) return;
-    char folder[4096];
-    if (!getcwd(folder, sizeof folder)) std::strcpy(folder, "the working directory");
-    std::fprintf(stderr,
-                 "SKAVO: %d of its %d textures could not be loaded from %s, the folder it was started in; "
-                 "start it with the launcher, skavo, or in its data folder\n",
-                 unloaded, textureFileCount, folder);
-}
-
 }  // namespace
 
 void startScene()
@@ -122,18 +107,22 @@ void startSimulation()
     cloudCellList = static_cast<CellEntry*>(std::calloc(cloudCellListLength, sizeof(CellEntry)));
 }
 
-int runSkavo(InstanceHandle instance)
+bool startSkavo(InstanceHandle instance)
 {
     if (!createMainWindow(instance, displaySettings.title)) {
         // The stored mode comes back in windowed mode too.
         platformChangeDisplayMode(nullptr, 0);
         if (mainWindow) platformDestroyWindow(mainWindow);
-        return 0;
+        return false;
     }
     startScene();
-    reportUnloadedTextures();
     ready = 1;
-    return runMessageLoop();
+    return true;
+}
+
+int runSkavo(InstanceHandle instance)
+{
+    return startSkavo(instance) ? runMessageLoop() : 0;
 }
 
 // Handles what waits, then looks again. When nothing waits (no paint is due

@@ -4,9 +4,12 @@
 #include "app/shell_state.h"
 #include "platform/platform.h"
 
-// The entry point proper; main() hands it the instance. Runs start-up and
-// the loop, and returns the exit code, which is 0 in every case.
+// The entry point proper: startSkavo, then the loop; returns the exit code,
+// which is 0 in every case.
 int runSkavo(InstanceHandle instance);
+// Start-up: the main window, the scene, ready set. False when the window
+// could not be made (the display's mode is put back, the window gone).
+bool startSkavo(InstanceHandle instance);
 
 // Handles every waiting message, then the next (a paint runs one frame),
 // until the quit message. Returns 0.

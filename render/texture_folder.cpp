@@ -34,7 +34,7 @@ int readableTextureFiles(char* firstMissing)
     return readable;
 }
 
-int enterTextureFolder(const char* programFolder, const char* const* folders, char* firstMissing)
+int enterTextureFolder(const char* programFolder, const char* const* folders, int atLeast, char* firstMissing)
 {
     char here[4096];
     if (!getcwd(here, sizeof here)) return 0;
@@ -42,7 +42,7 @@ int enterTextureFolder(const char* programFolder, const char* const* folders, ch
         const std::string path = std::string(programFolder) + *folder;
         if (chdir(path.c_str()) != 0) continue;
         const int readable = readableTextureFiles(firstMissing);
-        if (readable > 0) return readable;
+        if (readable > 0 && readable >= atLeast) return readable;
     }
     // A failed return leaves the program where it was started.
     if (chdir(here) != 0) return 0;

@@ -52,7 +52,9 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-env -u DISPLAY "$render" "${render_options[@]}" "$recording" "$work/frames"
+# Status 4: a recording cut short, whose whole frames were all drawn (and
+# skavo-render said so): they make the video.
+env -u DISPLAY "$render" "${render_options[@]}" "$recording" "$work/frames" || [ $? -eq 4 ]
 
 # The concat list: each picture with the time until the next one. Frames are
 # named by clock time, so file order is time order; where the clock stood,

@@ -5,6 +5,13 @@
 #include "platform/platform.h"
 #include "platform/recording/recording_step.h"
 
+#include <fcntl.h>
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <cerrno>
 #include <cstdarg>
 #include <cinttypes>
@@ -13,14 +20,15 @@
 
 #include <zlib.h>
 
+#if !defined(O_BINARY)
+#define O_BINARY 0
+#endif
+
 namespace {
 
-// Far beyond what one frame reads (two clock readings for the update, one
-// for the scene and one for each shot and flare drawn); a step that reads
-// more stops the recording rather than writing it wrong.
-constexpr int readingCapacity = 4096;
-constexpr int cursorCapacity = 256;
-constexpr size_t lineCapacity = 64 * 1024;
+constexpr int readingCapacity = recordingStepReadings;
+constexpr int cursorCapacity = recordingStepCursors;
+constexpr size_t lineCapacity = recordingLineBytes;
 
 struct Step {
     StepKind kind;
@@ -33,8 +41,33 @@ struct Step {
     int cursorCount;
 };
 
+// What deflate asks for at the best compression with a 32 KB window and
+// the default memory level, taken from a block of its own rather than the
+// heap, so that a recording costs no allocation at all: its state (about
+// 6 KB), the window (64 KB), the chains and the hash table (64 KB each) and
+// the output buffer (64 KB).
+constexpr size_t zipArenaBytes = 288 * 1024;
+
+struct ZipArena {
+    alignas(16) unsigned char bytes[zipArenaBytes];
+    size_t used;
+};
+ZipArena arena;
+
+voidpf arenaAllocate(voidpf, uInt items, uInt size)
+{
+    const size_t wanted = (static_cast<size_t>(items) * size + 15) & ~size_t{15};
+    if (wanted > zipArenaBytes - arena.used) return Z_NULL;
+    void* block = arena.bytes + arena.used;
+    arena.used += wanted;
+    return block;
+}
+
+// The whole block is given back at once, when the next recording opens.
+void arenaFree(voidpf, voidpf) {}
+
 struct Writer {
-    FILE* file;
+    int file = -1;  // -1 when no recording is being written
     char path[1024];
     RecordingFrameCheck check;
     uint32_t lastMs;    // the latest reading, which a step without one is timed by
@@ -58,11 +91,27 @@ void stop(const char* why)
 {
     std::fprintf(stderr, "skavo-record: %s: %s; recording stops, the flight goes on\n", writer.path, why);
     std::fflush(stderr);
-    std::fclose(writer.file);
-    writer.file = nullptr;
+    close(writer.file);
+    writer.file = -1;
     writer.open = false;
     if (writer.zipOpen) deflateEnd(&writer.zip);
     writer.zipOpen = false;
+}
+
+// Straight to the file: a frame's packed bytes go out whole, unbuffered.
+bool writeAll(const unsigned char* bytes, size_t size)
+{
+    while (size > 0) {
+        const auto written = ::write(writer.file, bytes, static_cast<unsigned>(size));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            if (written == 0) errno = EIO;
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
 }
 
 // Deflates what is given and writes what comes out. A frame ends in a
@@ -83,7 +132,7 @@ bool pack(const char* text, size_t size, int flush)
             return false;
         }
         const size_t produced = sizeof writer.packed - zip.avail_out;
-        if (produced && std::fwrite(writer.packed, 1, produced, writer.file) != produced) {
+        if (!writeAll(writer.packed, produced)) {
             stop(std::strerror(errno));
             return false;
         }
@@ -92,15 +141,11 @@ bool pack(const char* text, size_t size, int flush)
     return true;
 }
 
-void write(const char* text, size_t size, bool flush)
+void writeText(const char* text, size_t size, bool flush)
 {
-    if (!writer.file) return;
+    if (writer.file < 0) return;
     for (size_t i = 0; i < size; ++i) writer.checksum = (writer.checksum ^ static_cast<unsigned char>(text[i])) * fnvPrime;
     if (!pack(text, size, flush ? Z_PARTIAL_FLUSH : Z_NO_FLUSH)) return;
-    if (flush && std::fflush(writer.file) != 0) {
-        stop(std::strerror(errno));
-        return;
-    }
     writer.tally.bytes += size;
 }
 
@@ -155,7 +200,7 @@ void writeStep()
         text.add(" h=%08" PRIx32, writer.check ? writer.check() : 0);
     }
     text.add("\n");
-    write(writer.line, text.size, paint);
+    writeText(writer.line, text.size, paint);
 }
 
 void begin(StepKind kind, uint32_t message, uintptr_t wParam, intptr_t lParam)
@@ -174,24 +219,24 @@ void begin(StepKind kind, uint32_t message, uintptr_t wParam, intptr_t lParam)
 bool recordingOpen(const char* path, RecordingFrameCheck check)
 {
     std::snprintf(writer.path, sizeof writer.path, "%s", path);
-    writer.file = std::fopen(path, "wb");
-    if (!writer.file) {
+    writer.file = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_BINARY, 0666);
+    if (writer.file < 0) {
         std::fprintf(stderr, "skavo-record: cannot create %s: %s; the flight goes on unrecorded\n", path,
                      std::strerror(errno));
         std::fflush(stderr);
         return false;
     }
-    // The file's own buffer goes unused: every write is a whole frame's
-    // packed bytes, flushed at once.
-    std::setvbuf(writer.file, nullptr, _IONBF, 0);
     writer.zip = z_stream{};
+    writer.zip.zalloc = arenaAllocate;
+    writer.zip.zfree = arenaFree;
+    arena.used = 0;
     // 15 + 16: a gzip stream, so that gzip -dc shows the text. The best
     // compression costs a frame a few microseconds more than the default
     // and saves a tenth of the file (skavo-record-bench measures both).
     if (deflateInit2(&writer.zip, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         std::fprintf(stderr, "skavo-record: %s: the compressor cannot start; the flight goes on unrecorded\n", path);
-        std::fclose(writer.file);
-        writer.file = nullptr;
+        close(writer.file);
+        writer.file = -1;
         return false;
     }
     writer.zipOpen = true;
@@ -200,65 +245,65 @@ bool recordingOpen(const char* path, RecordingFrameCheck check)
     writer.tally = {};
     writer.lastMs = 0;
     const char header[] = "# SKAVO flight recording: what the platform layer handed the program\nrecording 1\n";
-    write(header, sizeof header - 1, true);
+    writeText(header, sizeof header - 1, true);
     begin(StepKind::startup, 0, 0, 0);
-    return writer.file != nullptr;
+    return writer.file >= 0;
 }
 
 bool recordingActive()
 {
-    return writer.file != nullptr;
+    return writer.file >= 0;
 }
 
 void recordingClose(RecordingFinalState finalState)
 {
-    if (!writer.file) return;
+    if (writer.file < 0) return;
     recordStepEnds();
     LineText text;
     text.add("state ");
     finalState(writer.line + text.size, lineCapacity - text.size - 2);
     text.size += std::strlen(writer.line + text.size);
     text.add("\n");
-    write(writer.line, text.size, false);
-    if (!writer.file) return;
+    writeText(writer.line, text.size, false);
+    if (writer.file < 0) return;
     std::snprintf(writer.line, lineCapacity, "complete %" PRIu64 " %016" PRIx64 "\n", writer.tally.frames,
                   writer.checksum);
-    write(writer.line, std::strlen(writer.line), false);
-    if (!writer.file) return;
+    writeText(writer.line, std::strlen(writer.line), false);
+    if (writer.file < 0) return;
     // The gzip stream's end, with its own check of the whole text.
     if (!pack("", 0, Z_FINISH)) return;
     deflateEnd(&writer.zip);
     writer.zipOpen = false;
-    if (std::fclose(writer.file) != 0) {
+    if (close(writer.file) != 0) {
         std::fprintf(stderr, "skavo-record: %s: %s\n", writer.path, std::strerror(errno));
     }
-    writer.file = nullptr;
+    writer.file = -1;
 }
 
 void recordStepEnds()
 {
-    if (!writer.file || !writer.open) return;
+    if (writer.file < 0 || !writer.open) return;
     writeStep();
     writer.open = false;
 }
 
 void recordMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    if (!writer.file) return;
+    if (writer.file < 0) return;
     recordStepEnds();
     begin(StepKind::message, message, wParam, lParam);
 }
 
 void recordDeliveryBegins(RecordedDelivery delivery)
 {
-    if (!writer.file) return;
+    if (writer.file < 0) return;
     recordStepEnds();
     begin(delivery == RecordedDelivery::create ? StepKind::create : StepKind::update, 0, 0, 0);
 }
 
 void recordDeliveryEnds()
 {
-    if (!writer.file) return;
+    if (writer.file < 0) return;
     recordStepEnds();
     begin(StepKind::startup, 0, 0, 0);
 }

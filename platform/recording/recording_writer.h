@@ -10,13 +10,23 @@
 #include <cstddef>
 #include <cstdint>
 
+// What one step may hold, at most: the clock read far more often than any
+// frame reads it (two readings for the update, one for the scene and one
+// for each shot and flare drawn), the cursor, and the line that says it. A
+// step that reads more stops the recording rather than writing it wrong,
+// and the reader refuses a file whose steps go beyond these.
+constexpr int recordingStepReadings = 4096;
+constexpr int recordingStepCursors = 256;
+constexpr size_t recordingLineBytes = 64 * 1024;
+
 // The state after a frame, as the tool checks it (a hash of the records).
 using RecordingFrameCheck = uint32_t (*)();
 // The full state at the end, written into text as the words of one line.
 using RecordingFinalState = void (*)(char* text, size_t size);
 
 // Starts writing to path; said on standard error and false when it cannot
-// be created (the program then runs unrecorded). Allocates nothing.
+// be created (the program then runs unrecorded). Allocates nothing: the
+// file is a plain descriptor and the compressor works in a block of its own.
 bool recordingOpen(const char* path, RecordingFrameCheck check);
 // Writes the last step, the final state and the closing line, and closes
 // the file. Does nothing when recording has stopped.

@@ -3,12 +3,13 @@
 # 1024x768 with an 800x600 mode): --help and --version print on standard
 # output and end with exit code 0 at once, without a window and without the
 # screen's mode ever changing; so they do with no display at all. Any other
-# argument is ignored: the program flies as ever. Started where only some
-# of its textures are, it flies without the others and says so in one line
-# on standard error: how many, which folder, how to start it. Started where
-# none are, it reads them from its data folder, found from its own place,
-# and says which; a copy of it with no data folder beside it flies
-# untextured and says so as above.
+# argument is ignored: the program flies as ever. Started where none or
+# only some of its textures are (a stray file named like one, say), it reads
+# them from its data folder, found from its own place, when that holds all
+# of them, and says which. A copy of it with no data folder beside it flies
+# without the missing ones and says so in one line on standard error: how
+# many, which folder, how to start it; one beside a data folder that lacks
+# some names that folder.
 set -u
 build=$(cd "${1:?build folder}" && pwd)
 out=${2:?folder for results}
@@ -102,9 +103,41 @@ flies "$empty"
 says_missing 69 "$empty"
 skavo=$build/skavo
 
+# says_exactly LABEL TEXT: standard error is TEXT.
+says_exactly() {
+    [ "$(cat "$work/stderr")" = "$2" ] || fail "$1: standard error says: $(cat "$work/stderr")"
+    echo "$1: $(cat "$work/stderr")"
+}
+
+# A copy beside a data folder that lacks two textures, started where there
+# are none: it reads them from that folder and names it for the two.
+partial="$work/partial"
+mkdir -p "$partial/data"
+cp "$build/skavo" "$partial/skavo"
+ln -s "$build"/data/*.png "$partial/data/"
+rm "$partial/data/terrain_1024c.png" "$partial/data/txt-65.png"
+skavo=$partial/skavo
+flies "$empty"
+says_exactly "a data folder that lacks some" "SKAVO: none of its 69 textures are in $empty, the folder it was started in; reading them from $partial/data
+SKAVO: 2 of its 69 textures could not be loaded from $partial/data, its data folder, which lacks them"
+skavo=$build/skavo
+
+# Where only some are, the data folder that holds all 69 is read instead;
+# the lone copy, which has none, flies without the missing ones.
 some="$work/some"
 mkdir -p "$some"
 ln -s "$build"/data/*.png "$some/"
 rm "$some/terrain_1024c.png" "$some/txt-65.png" "$some/logo.png"
 flies "$some"
+says_exactly "started where only some are" "SKAVO: $some, the folder it was started in, holds only 66 of its 69 textures; reading them from $build/data"
+skavo=$work/alone/skavo
+flies "$some"
 says_missing 3 "$some"
+skavo=$build/skavo
+
+# A stray picture that happens to be called logo.png is not SKAVO's logo.
+stray="$work/stray"
+mkdir -p "$stray"
+cp "$(dirname "$0")/../data/pngsuite/basn2c08.png" "$stray/logo.png"
+flies "$stray"
+says_exactly "a stray logo.png" "SKAVO: $stray, the folder it was started in, holds only 1 of its 69 textures; reading them from $build/data"

@@ -45,8 +45,12 @@ check_recording() {
         [[ "$last" == complete* ]] || fail "$name: the recording does not end in its closing line but in '$last'"
         gzip -t "$recording" 2>/dev/null || fail "$name: the gzip stream is not whole"
     fi
-    "$build/tools/flightlog/skavo-flightlog" "$recording" >"$work/$name.csv" 2>"$work/$name.log" ||
-        fail "$name: skavo-flightlog: $(cat "$work/$name.log")"
+    # A recording cut short replays with a status of its own, 4.
+    local replayed
+    "$build/tools/flightlog/skavo-flightlog" "$recording" >"$work/$name.csv" 2>"$work/$name.log"
+    replayed=$?
+    [ "$replayed" -eq "$([ "$name" = SIGKILL ] && echo 4 || echo 0)" ] ||
+        fail "$name: skavo-flightlog, exit code $replayed: $(cat "$work/$name.log")"
     grep -q "matches the live run at all $frames frames" "$work/$name.log" ||
         fail "$name: the replay did not match at all $frames frames: $(cat "$work/$name.log")"
 }

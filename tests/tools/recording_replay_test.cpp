@@ -1,9 +1,10 @@
 // skavo-flightlog on a recording made live by skavo-record (a short flight
 // with keys, mouse look and both buttons): as made (a gzip stream) and as
 // its text, it matches at every frame; cut off mid-line or mid-stream it
-// replays up to its last whole frame; altered by hand (its text, after
-// gunzip) it is refused naming the line, or found to part at the altered
-// frame; damaged compressed data is refused.
+// replays up to its last whole frame and ends with status 4; altered by
+// hand (its text, after gunzip) it is refused naming the line, or found to
+// part at the altered frame; damaged compressed data, and anything after the
+// closing line, is refused.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -137,12 +138,18 @@ TEST(RecordingReplay, MatchesCutAndAltered)
     const Case cases[] = {
         {"as_made.rec", packed, 0, "matches the live run at all " + std::to_string(total) + " frames"},
         {"as_text.rec", original, 0, "matches the live run at all " + std::to_string(total) + " frames"},
-        {"packed_cut.rec", packedCut, 0,
-         std::string(endsWhole ? "(no closing line)" : "(no closing line, its last line unfinished)") +
-             ": the replay matches the live run at all " + std::to_string(packedCutFrames) + " frames"},
+        {"packed_cut.rec", packedCut, 4,
+         std::string(endsWhole ? "(no closing line" : "(no closing line, its last line unfinished") +
+             ", its compressed stream stops before its end): the replay matches the live run at all " +
+             std::to_string(packedCutFrames) + " frames"},
         {"damaged.rec", damaged, 2, "damaged.rec: the compressed recording is damaged"},
-        {"cut.rec", cut, 0, "its last line unfinished): the replay matches the live run at all " +
+        {"cut.rec", cut, 4, "its last line unfinished): the replay matches the live run at all " +
                                 std::to_string(paintsIn(all, cutLine)) + " frames"},
+        // Whole, and something after it: unfinished, or a line of its own.
+        {"after_end.rec", original + "0 pa", 2,
+         "after_end.rec:" + std::to_string(all.size() + 1) + ": nothing may follow the closing line"},
+        {"blank_after_end.rec", original + "\n", 2,
+         "blank_after_end.rec:" + std::to_string(all.size() + 1) + ": nothing may follow the closing line"},
         {"clock_cut.rec", joined(changed, cutLine), 1,
          at + std::to_string(paintsIn(all, altered) + 1) + " (line " + std::to_string(altered + 1) + ")"},
         {"look_cut.rec", joined(looked, cutLine), 1, at + std::to_string(lookFrame) + " (line "},

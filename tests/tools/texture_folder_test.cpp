@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -76,6 +77,21 @@ TEST(TextureFolder, BenchNamesMissingTexturesAndFallsBackToTheBuild)
         EXPECT_EQ(run.out.rfind("startup_ms=", 0), 0u) << run.out;
         EXPECT_NE(run.out.find("\nscene=empty frames=1 "), std::string::npos) << run.out;
     }
+}
+
+// Started where there are no textures, it enters the data folder; the
+// recording named by a relative path is still made where it was started.
+TEST(TextureFolder, BenchRecordsWhereItWasStarted)
+{
+    const std::string folder = textureFolder("bench-record", "*");
+    const std::string inData = std::string(SKAVO_DATA_DIR) + "/bench-record.rec";
+    std::remove(inData.c_str());
+    const ToolRun run = runIn(folder, std::string(SKAVO_BENCH) + " --frames 1 --warmup 1 --scene empty --record bench-record.rec");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\nrecorded frames="), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::is_regular_file(folder + "/bench-record.rec")) << "no recording where it was started";
+    EXPECT_FALSE(fs::exists(inData)) << "the recording went into the data folder";
+    std::remove(inData.c_str());
 }
 
 }  // namespace

@@ -3,14 +3,21 @@
 // The malloc family is counted through the link's wraps. operator new is
 // global, so the GL driver's C++ allocations (llvmpipe compiling a shader
 // variant, say) would land here too: only calls made from code inside this
-// executable are counted; the driver lives in shared libraries outside it.
+// executable are counted, the driver lives in shared libraries outside it.
+// The standard library's own compiled code (std::string's growth, on Linux
+// a shared library) allocates for whoever called it: there the stack is
+// walked past it, and the call counts when that caller is ours.
 #include "tools/common/heap_count.h"
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #if defined(_WIN32)
 #include <malloc.h>
+#else
+#include <link.h>
+#include <unwind.h>
 #endif
 
 // Bounds of this executable's code, from the linker (a PE image starts at
@@ -28,11 +35,79 @@ namespace {
 
 std::atomic<uint64_t> allocations{0};
 
+bool inExecutable(const char* address)
+{
+    return address >= &executableStart && address < &etext;
+}
+
+#if defined(_WIN32)
+// The C++ library is linked into the program itself there.
+bool calledFromHere(const void* returnAddress)
+{
+    return inExecutable(static_cast<const char*>(returnAddress));
+}
+#else
+// Where the C++ library's code was loaded, found once (nothing here may
+// allocate).
+struct CodeRange {
+    const char* begin;
+    const char* end;
+};
+std::atomic<bool> libraryFound{false};
+CodeRange library;
+
+int findLibrary(dl_phdr_info* info, size_t, void*)
+{
+    if (!info->dlpi_name || !std::strstr(info->dlpi_name, "libstdc++")) return 0;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        if (segment.p_type != PT_LOAD || !(segment.p_flags & PF_X)) continue;
+        library.begin = reinterpret_cast<const char*>(info->dlpi_addr + segment.p_vaddr);
+        library.end = library.begin + segment.p_memsz;
+        return 1;
+    }
+    return 0;
+}
+
+bool inLibrary(const char* address)
+{
+    if (!libraryFound.load(std::memory_order_acquire)) {
+        dl_iterate_phdr(findLibrary, nullptr);
+        libraryFound.store(true, std::memory_order_release);
+    }
+    return address >= library.begin && address < library.end;
+}
+
+// The walk up the stack: this file's own frames, then the C++ library's,
+// then the first frame beyond them decides.
+struct Walk {
+    bool pastOwnFrames;
+    bool ours;
+};
+
+_Unwind_Reason_Code stepUp(_Unwind_Context* context, void* state)
+{
+    Walk& walk = *static_cast<Walk*>(state);
+    const char* address = reinterpret_cast<const char*>(_Unwind_GetIP(context)) - 1;
+    if (!walk.pastOwnFrames) {
+        if (inExecutable(address)) return _URC_NO_REASON;
+        walk.pastOwnFrames = true;
+    }
+    if (inLibrary(address)) return _URC_NO_REASON;
+    walk.ours = inExecutable(address);
+    return _URC_NORMAL_STOP;
+}
+
 bool calledFromHere(const void* returnAddress)
 {
     const char* address = static_cast<const char*>(returnAddress);
-    return address >= &executableStart && address < &etext;
+    if (inExecutable(address)) return true;
+    if (!inLibrary(address)) return false;
+    Walk walk = {false, false};
+    _Unwind_Backtrace(stepUp, &walk);
+    return walk.ours;
 }
+#endif
 
 void count()
 {

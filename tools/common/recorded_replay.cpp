@@ -148,11 +148,14 @@ int reportReplay(const char* tool, const char* path, const Timeline& timeline)
     if (recording.complete) {
         std::fprintf(stderr, "%s: %s: the replay matches the live run at all %" PRIu64 " frames\n", tool, path,
                      replayVerdict.frames);
-    } else {
-        std::fprintf(stderr,
-                     "%s: %s: the recording was cut short (no closing line%s): the replay matches the live run at "
-                     "all %" PRIu64 " frames up to its last whole line\n",
-                     tool, path, recording.cutMidLine ? ", its last line unfinished" : "", replayVerdict.frames);
+        return 0;
     }
-    return 0;
+    std::string why = recording.closed ? "" : "no closing line";
+    if (recording.cutMidLine) why += std::string(why.empty() ? "" : ", ") + "its last line unfinished";
+    if (recording.streamCut) why += std::string(why.empty() ? "" : ", ") + "its compressed stream stops before its end";
+    std::fprintf(stderr,
+                 "%s: %s: the recording was cut short (%s): the replay matches the live run at all %" PRIu64
+                 " frames up to its last whole line\n",
+                 tool, path, why.c_str(), replayVerdict.frames);
+    return replayCutStatus;
 }

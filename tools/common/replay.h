@@ -43,7 +43,10 @@ extern ReplayVerdict replayVerdict;
 
 // What a tool says at the end of a recording's replay, on standard error:
 // that it matched at all frames (and whether the file was cut short), or
-// where it parted. Returns the exit status: 0, or 1 when it parted.
+// where it parted. Returns the exit status: 0, 1 when it parted, or
+// replayCutStatus when every frame there was matched but the recording was
+// cut short (a crash), so that no script takes it for a whole one.
+constexpr int replayCutStatus = 4;
 int reportReplay(const char* tool, const char* path, const Timeline& timeline);
 
 // The recording's part of openReplayWindow and flyTimeline.

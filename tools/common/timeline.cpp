@@ -2,15 +2,15 @@
 // events, every line checked; writes nothing but the Timeline it fills.
 #include "tools/common/timeline.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "platform/platform.h"
-#include "tools/common/folders.h"
+#include "platform/recording/recording_writer.h"
 
 const KeyName timelineKeyNames[] = {
     {"Escape", vkEscape}, {"Space", vkSpace}, {"End", vkEnd},     {"Home", vkHome},
@@ -28,7 +28,7 @@ constexpr long maxOffset = 1000000;
 constexpr uint64_t maxClockMs = 0xFFFFFFFFu;
 constexpr uint64_t maxKeyCode = 0xFFFF;
 
-bool allDigits(const std::string& text, size_t from)
+bool allDigits(std::string_view text, size_t from)
 {
     if (text.size() <= from) return false;
     for (size_t i = from; i < text.size(); ++i)
@@ -42,7 +42,7 @@ enum class Parsed { ok, malformed, tooLarge };
 
 // Plain decimal digits, at most `limit`. Leading zeros are allowed; any
 // number of digits is read without overflow.
-Parsed parseDigits(const std::string& text, size_t from, uint64_t limit, uint64_t& value)
+Parsed parseDigits(std::string_view text, size_t from, uint64_t limit, uint64_t& value)
 {
     if (!allDigits(text, from)) return Parsed::malformed;
     value = 0;
@@ -54,7 +54,7 @@ Parsed parseDigits(const std::string& text, size_t from, uint64_t limit, uint64_
 }
 
 // Milliseconds: plain decimal digits, within the 32-bit clock.
-Parsed parseMs(const std::string& text, uint32_t& value)
+Parsed parseMs(std::string_view text, uint32_t& value)
 {
     uint64_t parsed = 0;
     Parsed result = parseDigits(text, 0, maxClockMs, parsed);
@@ -62,7 +62,7 @@ Parsed parseMs(const std::string& text, uint32_t& value)
     return result;
 }
 
-Parsed parseOffset(const std::string& text, int& value)
+Parsed parseOffset(std::string_view text, int& value)
 {
     bool sign = !text.empty() && (text[0] == '-' || text[0] == '+');
     uint64_t parsed = 0;
@@ -73,7 +73,7 @@ Parsed parseOffset(const std::string& text, int& value)
 
 // A name from the key table, or 0xN… up to 0xFFFF (codes above 0xFF are
 // accepted so that a timeline can show they are ignored).
-Parsed parseKey(const std::string& text, uint32_t& code)
+Parsed parseKey(std::string_view text, uint32_t& code)
 {
     for (int i = 0; i < timelineKeyNameCount; ++i) {
         if (text == timelineKeyNames[i].name) {
@@ -114,15 +114,15 @@ struct LineReader {
     }
 };
 
-bool readSetting(LineReader& at, const std::vector<std::string>& words, Timeline& timeline,
-                 bool seen[3])
+bool readSetting(LineReader& at, const LineWords& line, Timeline& timeline, bool seen[3])
 {
-    const std::string& name = words[0];
+    const std::string_view* words = line.word;
+    const std::string name(words[0]);
     int which = name == "period" ? 0 : name == "start" ? 1 : 2;
     if (seen[which]) return at.fail("'" + name + "' is given twice");
     seen[which] = true;
     uint32_t value = 0;
-    Parsed parsed = words.size() == 2 ? parseMs(words[1], value) : Parsed::malformed;
+    Parsed parsed = line.count == 2 ? parseMs(words[1], value) : Parsed::malformed;
     if (parsed == Parsed::tooLarge)
         return at.fail("'" + name + " " + shownWord(words[1]) + "': too large (the clock counts to " +
                        std::to_string(maxClockMs) + " ms)");
@@ -140,10 +140,12 @@ bool readSetting(LineReader& at, const std::vector<std::string>& words, Timeline
     return true;
 }
 
-bool readButton(LineReader& at, const std::vector<std::string>& words, TimelineEvent& event)
+bool readButton(LineReader& at, const LineWords& line, TimelineEvent& event)
 {
-    if (words.size() != 3 || (words[2] != "down" && words[2] != "up"))
-        return at.fail("expected 'MS " + words[1] + " down' or 'MS " + words[1] + " up'");
+    const std::string_view* words = line.word;
+    const std::string button(words[1]);
+    if (line.count != 3 || (words[2] != "down" && words[2] != "up"))
+        return at.fail("expected 'MS " + button + " down' or 'MS " + button + " up'");
     bool down = words[2] == "down";
     if (words[1] == "lbutton")
         event.kind = down ? EventKind::leftDown : EventKind::leftUp;
@@ -152,8 +154,9 @@ bool readButton(LineReader& at, const std::vector<std::string>& words, TimelineE
     return true;
 }
 
-bool readEvent(LineReader& at, const std::vector<std::string>& words, Timeline& timeline)
+bool readEvent(LineReader& at, const LineWords& line, Timeline& timeline)
 {
+    const std::string_view* words = line.word;
     TimelineEvent event = {};
     event.line = at.line;
     Parsed time = parseMs(words[0], event.timeMs);
@@ -163,10 +166,10 @@ bool readEvent(LineReader& at, const std::vector<std::string>& words, Timeline& 
     if (time != Parsed::ok)
         return at.fail("unknown directive '" + shownWord(words[0]) +
                        "' (expected period, start, end, or an event time in ms)");
-    if (words.size() < 2) return at.fail("an event time needs an event after it");
-    const std::string& what = words[1];
+    if (line.count < 2) return at.fail("an event time needs an event after it");
+    const std::string what(words[1]);
     if (what == "down" || what == "up") {
-        if (words.size() != 3) return at.fail("expected 'MS " + what + " KEY'");
+        if (line.count != 3) return at.fail("expected 'MS " + what + " KEY'");
         Parsed key = parseKey(words[2], event.keyCode);
         if (key == Parsed::tooLarge)
             return at.fail("key code " + shownWord(words[2]) + ": too large (at most 0xFFFF)");
@@ -175,9 +178,9 @@ bool readEvent(LineReader& at, const std::vector<std::string>& words, Timeline& 
                            "' (use Escape Space End Home Left Up Right Down B C L S V X or 0xNN)");
         event.kind = what == "down" ? EventKind::keyDown : EventKind::keyUp;
     } else if (what == "lbutton" || what == "rbutton") {
-        if (!readButton(at, words, event)) return false;
+        if (!readButton(at, line, event)) return false;
     } else if (what == "move") {
-        if (words.size() != 4) return at.fail("expected 'MS move DX DY' with whole pixel offsets");
+        if (line.count != 4) return at.fail("expected 'MS move DX DY' with whole pixel offsets");
         for (int axis = 0; axis < 2; ++axis) {
             Parsed offset = parseOffset(words[2 + axis], axis ? event.dy : event.dx);
             if (offset == Parsed::tooLarge)
@@ -201,7 +204,7 @@ bool readEvent(LineReader& at, const std::vector<std::string>& words, Timeline& 
 
 // A word as it may be shown in a message: control and non-ASCII bytes
 // become \xNN, and very long words are cut.
-std::string shownWord(const std::string& word)
+std::string shownWord(std::string_view word)
 {
     static const char hex[] = "0123456789ABCDEF";
     std::string text;
@@ -219,11 +222,66 @@ std::string shownWord(const std::string& word)
     return text;
 }
 
+namespace {
+
+// What a path names when it is not a file to read whole.
+const char* notAFile(const struct stat& info)
+{
+    if (S_ISDIR(info.st_mode)) return "a directory";
+    if (S_ISFIFO(info.st_mode)) return "a FIFO";
+    if (S_ISCHR(info.st_mode)) return "a device";
+#if defined(S_ISBLK)
+    if (S_ISBLK(info.st_mode)) return "a device";
+#endif
+    return "not a regular file";
+}
+
+std::string sizeLimit()
+{
+    return std::to_string(maxRecordingFileBytes) + " bytes a timeline or recording may have";
+}
+
+// The whole stream, up to the limit, in pieces: it may be longer than it
+// said it was. `expected` is what it said.
+bool readContent(std::istream& whole, const char* path, uint64_t expected, std::string& content, std::string& error)
+{
+    content.reserve(static_cast<size_t>(expected));
+    char piece[1 << 16];
+    while (whole.read(piece, sizeof piece) || whole.gcount() > 0) {
+        content.append(piece, static_cast<size_t>(whole.gcount()));
+        if (content.size() > maxRecordingFileBytes) {
+            error = std::string(path) + ": more than the " + sizeLimit();
+            return false;
+        }
+    }
+    if (whole.bad()) {
+        error = std::string(path) + ": read error";
+        return false;
+    }
+    return true;
+}
+
+bool readContent(std::string& content, const char* path, Timeline& timeline, std::string& error);
+
+}  // namespace
+
 bool readTimeline(const char* path, Timeline& timeline, std::string& error)
 {
-    // A folder opens like a file here and would only fail to be read.
-    if (isDirectory(path)) {
-        error = std::string(path) + ": a directory, not a timeline file";
+    timeline = Timeline{};
+    // Looked at before it is opened: a FIFO would wait for a writer, a
+    // device never end.
+    struct stat info;
+    if (stat(path, &info) != 0) {
+        error = std::string(path) + ": cannot open: " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = std::string(path) + ": " + notAFile(info) + ", not a timeline file";
+        return false;
+    }
+    const uint64_t size = static_cast<uint64_t>(info.st_size);
+    if (size > maxRecordingFileBytes) {
+        error = std::string(path) + ": " + std::to_string(size) + " bytes, more than the " + sizeLimit();
         return false;
     }
     std::ifstream in(path, std::ios::binary);
@@ -231,20 +289,27 @@ bool readTimeline(const char* path, Timeline& timeline, std::string& error)
         error = std::string(path) + ": cannot open: " + std::strerror(errno);
         return false;
     }
-    return readTimeline(in, path, timeline, error);
+    std::string content;
+    return readContent(in, path, size, content, error) && readContent(content, path, timeline, error);
 }
 
 bool readTimeline(std::istream& whole, const char* path, Timeline& timeline, std::string& error)
 {
     timeline = Timeline{};
-    std::string content((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
-    if (whole.bad()) {
-        error = std::string(path) + ": read error";
-        return false;
-    }
+    std::string content;
+    return readContent(whole, path, 0, content, error) && readContent(content, path, timeline, error);
+}
+
+namespace {
+
+// The file's bytes as a timeline or a recording; a compressed recording's
+// bytes give way to its text.
+bool readContent(std::string& content, const char* path, Timeline& timeline, std::string& error)
+{
+    bool cut = false;
     if (isCompressed(content)) {
         std::string text;
-        if (!inflateRecording(content, path, text, error)) return false;
+        if (!inflateRecording(content, path, text, cut, error)) return false;
         if (!startsAsRecording(text)) {
             error = std::string(path) + ": compressed, but not a recording";
             return false;
@@ -253,29 +318,30 @@ bool readTimeline(std::istream& whole, const char* path, Timeline& timeline, std
     }
     if (startsAsRecording(content)) {
         timeline.recorded = true;
-        return readRecording(content, path, timeline.recording, error);
+        if (!readRecording(content, path, timeline.recording, error)) return false;
+        // Whole only when the stream's end vouches for it too.
+        timeline.recording.streamCut = cut;
+        if (cut) timeline.recording.complete = false;
+        return true;
     }
-    std::istringstream in(content);
     bool seen[3] = {false, false, false};
     LineReader at{path, 0, error};
-    std::string text;
-    while (std::getline(in, text)) {
+    const std::string_view text = content;
+    for (size_t from = 0; from < text.size();) {
         ++at.line;
-        size_t comment = text.find('#');
-        if (comment != std::string::npos) text.erase(comment);
-        std::istringstream split(text);
-        std::vector<std::string> words;
-        for (std::string word; split >> word;) words.push_back(word);
-        if (words.empty()) continue;
-        const std::string& first = words[0];
+        const size_t newline = text.find('\n', from);
+        const size_t end = newline == std::string_view::npos ? text.size() : newline;
+        if (end - from >= recordingLineBytes)
+            return at.fail("a line of more than " + std::to_string(recordingLineBytes) + " bytes");
+        std::string_view line = text.substr(from, end - from);
+        from = end + 1;
+        const LineWords words = splitLine(line.substr(0, line.find('#')));
+        if (!words.count) continue;
+        const std::string_view first = words.word[0];
         bool ok = (first == "period" || first == "start" || first == "end")
                       ? readSetting(at, words, timeline, seen)
                       : readEvent(at, words, timeline);
         if (!ok) return false;
-    }
-    if (in.bad()) {
-        error = std::string(path) + ": read error";
-        return false;
     }
     if (!timeline.endLine) {
         error = std::string(path) + ": no 'end MS' line: the clock of the last frame is required";
@@ -295,6 +361,8 @@ bool readTimeline(std::istream& whole, const char* path, Timeline& timeline, std
     }
     return true;
 }
+
+}  // namespace
 
 uint64_t timelineFrameCount(const Timeline& timeline)
 {

@@ -36,13 +36,16 @@ struct Timeline {
 constexpr uint64_t maxTimelineFrames = 1000000;
 
 // Reads the file into `timeline`, a hand-written one or a recording. On failure returns false and sets `error`
-// to a message naming the file and line.
+// to a message naming the file and line. Only a regular file of at most
+// maxRecordingFileBytes is read (not a device, a FIFO or a folder), and no
+// line may be longer than a recording's longest.
 bool readTimeline(const char* path, Timeline& timeline, std::string& error);
-// The same from an open stream; `path` names it in messages.
+// The same from an open stream (read up to that size); `path` names it in
+// messages.
 bool readTimeline(std::istream& in, const char* path, Timeline& timeline, std::string& error);
 // A word of a file as it may be shown in a message: control and non-ASCII
 // bytes become \xNN, and very long words are cut.
-std::string shownWord(const std::string& word);
+std::string shownWord(std::string_view word);
 // Frames at start, start + period, … up to end.
 uint64_t timelineFrameCount(const Timeline& timeline);
 

@@ -60,5 +60,5 @@ fuzz_timeline() {
   mkdir -p "$work/timelines"
   cp "$root"/tests/sim/timelines/*.txt "$root"/tests/tools/recordings/*.rec "$work/timelines/"
   libfuzz fuzz_timeline "$timeline_fuzz_seconds" "$dir/skavo-fuzz-timeline" "$work/timelines" \
-    -dict="$root/tools/dev/fuzz/timeline.dict"
+    -dict="$root/tools/dev/fuzz/timeline.dict" -rss_limit_mb=512 -malloc_limit_mb=64
 }

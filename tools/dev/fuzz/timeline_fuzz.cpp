@@ -2,7 +2,7 @@
 // included. Each input is a timeline file. Besides the sanitizers' own findings, the reader must keep
 // its promises: a timeline it accepts is one the recorder can fly to its end
 // (events in time order, end not before start, a bounded number of frames,
-// values within their limits), and a refused one gets a printable message
+// values within their limits, steps within the writer's), and a refused one gets a printable message
 // that names the file and, for a fault on a line, a line the file has.
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/recording/recording_writer.h"
 #include "tools/common/timeline.h"
 
 namespace {
@@ -52,6 +53,10 @@ void checkRecording(const Recording& recording, long lines)
     }
     if (paints != recording.frames) fail("frames miscounted", std::to_string(paints));
     if (recording.complete && recording.finalState.empty()) fail("complete without its state", "");
+    if (recording.complete && (!recording.closed || recording.streamCut)) fail("complete, yet cut", "");
+    for (const RecordedStep& step : recording.steps)
+        if (step.readingCount > recordingStepReadings || step.cursorCount > recordingStepCursors)
+            fail("a step beyond the writer's limits", std::to_string(step.line));
 }
 
 void checkAccepted(const Timeline& timeline, long lines)
@@ -113,7 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool compressed = isCompressed(bytes);
     if (compressed) {
         std::string text, ignored;
-        inflateRecording(bytes, inputName, text, ignored);
+        bool cut = false;
+        inflateRecording(bytes, inputName, text, cut, ignored);
         lines = lineCount(text.data(), text.size()) + 1;
     }
     if (readTimeline(in, inputName, timeline, error))

@@ -192,7 +192,7 @@ bool enterDataFolderBesideBinary(int& readable, char* missing)
 {
     char binaryFolder[4096];
     if (!programFolder(binaryFolder, sizeof binaryFolder)) return false;
-    readable = enterTextureFolder(binaryFolder, dataFolders, missing);
+    readable = enterTextureFolder(binaryFolder, dataFolders, 1, missing);
     return readable > 0;
 }
 
@@ -236,6 +236,20 @@ bool pretendToScale()
                          "with xrandr --newmode and --addmode (tools/installed/bench/present_cost.sh shows how)\n",
                  displaySettings.width, displaySettings.height);
     return false;
+}
+
+// PATH as it names a file from the working directory now, wherever the
+// benchmark goes after.
+std::string startedPath(const char* path)
+{
+    const bool absolute = path[0] == '/'
+#if defined(_WIN32)
+                          || path[0] == '\\' || (path[0] != '\0' && path[1] == ':')
+#endif
+        ;
+    char here[4096];
+    if (absolute || !getcwd(here, sizeof here)) return path;
+    return std::string(here) + "/" + path;
 }
 
 // -1 when TEXT is a count from 1 to 1000000, stored in count; otherwise the
@@ -306,8 +320,11 @@ int main(int argc, char** argv)
     }
     if (!std::getenv("DISPLAY") && !startOwnDisplay()) return 1;
     if (scaled && !pretendToScale()) return 1;
+    // The textures' folder may be entered next: a relative FILE means the
+    // folder the benchmark was started in.
+    const std::string recordFile = recordPath ? startedPath(recordPath) : std::string();
     if (!findTextures()) return 1;
-    if (recordPath && !recordingOpen(recordPath, stateCheck)) return 1;
+    if (recordPath && !recordingOpen(recordFile.c_str(), stateCheck)) return 1;
 
     StartUpFigures startUpFigures;
     const uint64_t allocationsBefore = heapAllocationCount();

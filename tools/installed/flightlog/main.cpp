@@ -25,7 +25,8 @@ const char usage[] =
     "Flies the craft through the input events of TIMELINE and prints the state\n"
     "after every frame as CSV on standard output. TIMELINE may be a recording\n"
     "made by skavo-record: then every frame is checked against the live run's,\n"
-    "and the exit status is 1 when they part.\n";
+    "and the exit status is 1 when they part, 4 when every frame matched but the\n"
+    "recording was cut short (a crash), 2 when the file is refused.\n";
 
 const char csvHeader[] =
     "t_ms,x,y,z,vx,vy,vz,heading,drive,thrust,turnRate,pitch,roll,camMode,camYaw,camPitch,"

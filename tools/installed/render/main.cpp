@@ -302,7 +302,10 @@ int main(int argc, char** argv)
     platformSendMessage(mainWindow, msgClose, 0, 0);
     closeOffscreenContext();
 
-    if (timeline.recorded && (status = reportReplay("skavo-render", options.timelinePath, timeline)) != 0) return status;
+    // A replay that parted says so first; one of a recording cut short ends
+    // with its own status once every frame was written.
+    const int replayed = timeline.recorded ? reportReplay("skavo-render", options.timelinePath, timeline) : 0;
+    if (replayed == 1) return 1;
     if (!completed) {
         std::fprintf(stderr, "skavo-render: %s\n", flight.error.c_str());
         return 1;
@@ -312,5 +315,5 @@ int main(int argc, char** argv)
                      options.at[flight.nextAt]);
         return 1;
     }
-    return 0;
+    return replayed;
 }
