@@ -70,16 +70,7 @@ fi
 render_references
 link_target=$(sed -n 2p "$work/link")
 start_folder=${unix_folder:-$work}
-start_windows_program "$start_folder" "$link_target"
-wait_for_window
-xdotool mousemove 400 300
-wait_for_drawn_frame "$out/start.png"
-box=800x600+0+0
-check_start_view "$out/start.png" "installed, from its shortcut"
-xdotool key Escape
-wait_for_exit 10
-echo "exit code $status after Escape"
-[ "$status" -eq 0 ] || problem "exit code $status after Escape"
+start_view_then_escape "$start_folder" "$link_target" "$out/start.png" "installed, from its shortcut"
 
 [ -n "$uninstaller" ] || fail "the installed-programs entry names no uninstaller"
 echo "uninstaller: $uninstaller"

@@ -40,14 +40,15 @@ start_wine() {
     wine_start_server || fail "the wineserver did not start"
 }
 
-# unpack_zip: the zip unpacked into $work/zip as a player would; the folder
-# that holds skavo.exe in $folder.
+# unpack_zip [FOLDER]: the zip unpacked into $work/FOLDER ($work/zip if not
+# given) as a player would; the folder that holds skavo.exe in $folder.
 unpack_zip() {
+    local into=$work/${1:-zip}
     [ -f "$zip" ] || fail "no $zip"
-    mkdir -p "$work/zip"
-    unzip -q "$zip" -d "$work/zip" || fail "cannot unpack $zip"
+    mkdir -p "$into"
+    unzip -q "$zip" -d "$into" || fail "cannot unpack $zip"
     local exe
-    exe=$(find "$work/zip" -iname skavo.exe | head -n1)
+    exe=$(find "$into" -iname skavo.exe | head -n1)
     [ -n "$exe" ] || fail "the zip has no skavo.exe"
     folder=$(dirname "$exe")
 }
@@ -71,6 +72,23 @@ wait_for_drawn_frame() {
     wait_for_first_frame
     sleep 1
     import -window root "$1" || fail "no screenshot $1"
+}
+
+# start_view_then_escape FOLDER PROGRAM SHOT LABEL: PROGRAM started in
+# FOLDER shows the textured start view (photographed as SHOT), and Escape
+# ends it with exit code 0.
+start_view_then_escape() {
+    start_windows_program "$1" "$2"
+    wait_for_window
+    # No window manager: the keyboard follows the pointer.
+    xdotool mousemove 400 300
+    wait_for_drawn_frame "$3"
+    box=800x600+0+0
+    check_start_view "$3" "$4"
+    xdotool key Escape
+    wait_for_exit 10
+    echo "$4: exit code $status after Escape, in $elapsed_ms ms"
+    [ "$status" -eq 0 ] || problem "$4: exit code $status after Escape"
 }
 
 # pe_subsystem FILE: the subsystem field of a Windows program's header: 2

@@ -1,7 +1,10 @@
 #!/bin/bash
 # The zip's skavo.exe started outside its folder, under Wine on an
 # 800x600x24 Xvfb: in System32, as "Run as administrator" starts a program,
-# where none of its textures are. It reads them from its own folder instead:
+# where none of its textures are. It reads them from its own folder instead,
+# unpacked in a folder of plain letters and in one whose name has letters
+# beyond ASCII (the "ë" of C:\Users\Zoë), which Windows' C library takes
+# in the ANSI code page, not in the UTF-8 that SDL names the folder in:
 #  - the start view is skavo-render's textured frame of the start at rest,
 #    not the grey world drawn without textures;
 #  - standard error, handed on by Wine, says once which folder it used;
@@ -15,33 +18,40 @@
 set -u
 source "$(dirname "$0")/windows_support.bash" "$@"
 
+# Wine reads the Unix file names in the locale's character set, and the
+# folder is named in UTF-8.
+export LC_ALL=C.UTF-8
 start_wine 800x600x24
-unpack_zip
 render_references
 
-# Windows' own names for the two folders, as the program sees them.
+# Windows' own name for System32, as the program sees it.
 system32="$WINEPREFIX/drive_c/windows/system32"
 started=$(cd "$system32" && wine cmd /c cd | tr -d '\r')
 [ -n "$started" ] || fail "cmd names no working folder in System32"
-own=$(winepath -w "$folder" 2>/dev/null | tr -d '\r')
+# The program writes folder names in the ANSI code page; read as UTF-8 here.
+code_page=$(sed -n 's/^"ACP"="\([0-9]*\)"/\1/p' "$WINEPREFIX/system.reg" | head -n1)
+case $code_page in
+"" | 65001) code_page=UTF-8 ;;
+*) code_page=CP$code_page ;;
+esac
 
-start_windows_program "$system32" "$folder/skavo.exe"
-wait_for_window
-# No window manager: the keyboard follows the pointer.
-xdotool mousemove 400 300
-wait_for_drawn_frame "$out/start.png"
-box=800x600+0+0
-check_start_view "$out/start.png" "started in System32"
-xdotool key Escape
-wait_for_exit 10
-echo "exit code $status after Escape, in $elapsed_ms ms"
-[ "$status" -eq 0 ] || problem "exit code $status after Escape"
-check_gl_errors
+# start_in_system32 LABEL SHOT: skavo.exe of $folder started in System32,
+# its start view as SHOT, ended with Escape.
+start_in_system32() {
+    local label=$1 shot=$2 own said expected
+    own=$(winepath -w "$folder" 2>/dev/null | tr -d '\r')
+    start_view_then_escape "$system32" "$folder/skavo.exe" "$shot" "$label"
+    check_gl_errors
+    said=$(grep -a '^SKAVO:' "$work/stderr" | tr -d '\r' | iconv -f "$code_page" -t UTF-8)
+    expected="SKAVO: none of its 69 textures are in $started, the folder it was started in; reading them from $own"
+    echo "$label: standard error: $said"
+    [ "$said" = "$expected" ] || problem "$label: standard error says '$said', not '$expected'"
+}
 
-said=$(grep -a '^SKAVO:' "$work/stderr" | tr -d '\r')
-expected="SKAVO: none of its 69 textures are in $started, the folder it was started in; reading them from $own"
-echo "standard error: $said"
-[ "$said" = "$expected" ] || problem "standard error says '$said', not '$expected'"
+unpack_zip "Zoë Ünal/zip"
+start_in_system32 "unpacked under 'Zoë Ünal', started in System32" "$out/start-non-ascii.png"
+unpack_zip
+start_in_system32 "started in System32" "$out/start.png"
 
 version=$(sed -n 's/^project(skavo VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
 exe=$(winepath -w "$folder/skavo.exe" 2>/dev/null | tr -d '\r')
