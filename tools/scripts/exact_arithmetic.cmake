@@ -1,5 +1,5 @@
 # How every build of SKAVO compiles its arithmetic, included by each project
-# that compiles its sources (CMakeLists.txt, tools/fuzz), whatever the
+# that compiles its sources (CMakeLists.txt, tools/dev/fuzz), whatever the
 # toolchain: a recording made by one build replays bit for bit in any other
 # only if all of them round the same operations the same way.
 #
