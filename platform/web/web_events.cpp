@@ -2,8 +2,8 @@
 // paint messages are offered whenever nothing else waits and the player is
 // with the page, no sooner than the paint clock allows (web_clock.cpp).
 // Get-message yields to the browser whenever it would wait, and after every
-// paint, which is when the browser shows the picture and runs the page's
-// handlers.
+// paint until the browser has shown it; the browser runs the page's
+// handlers meanwhile.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -84,15 +84,32 @@ void readVisibility()
     visibility.focus = EM_ASM_INT({ return document.hasFocus() ? 1 : 0; }) ? Focus::held : Focus::notYetGiven;
 }
 
-// A paint was handed out: the browser shows it only once the program
-// yields, so the next get-message yields before anything else.
-int owesYield = 0;
-
 void yieldFor(int milliseconds)
 {
     emscripten_sleep(static_cast<unsigned>(milliseconds));
-    owesYield = 0;
     tellClockWhetherSeen();
+}
+
+// A paint was handed out: the browser shows it only once the program
+// yields, at its next animation frame, so the next get-message waits for
+// that frame before it offers another paint. Drawing on meanwhile would
+// only queue pictures the screen never shows, and with WebGL drawn in
+// software it would keep the browser from showing any. A hidden page has
+// no animation frames: the wait ends when the player leaves.
+int owesShownFrame = 0;
+
+constexpr int frameWaitSliceMs = 1;
+
+void waitForShownFrame()
+{
+    EM_ASM({
+        Module.skavoFrameShown = false;
+        requestAnimationFrame(function() { Module.skavoFrameShown = true; });
+    });
+    while (!EM_ASM_INT({ return Module.skavoFrameShown ? 1 : 0; }) && !playerAway()) {
+        yieldFor(frameWaitSliceMs);
+    }
+    owesShownFrame = 0;
 }
 
 bool paintOffered()
@@ -148,7 +165,7 @@ void resetVisibility()
 
 int platformPeekMessage()
 {
-    return queue.count > 0 || queue.quitPosted || (paintOffered() && !owesYield && paintDueInUs() == 0);
+    return queue.count > 0 || queue.quitPosted || (paintOffered() && !owesShownFrame && paintDueInUs() == 0);
 }
 
 // Waiting messages first, then the quit message, then a paint when one is
@@ -174,14 +191,14 @@ int platformGetMessage(PlatformMessage* message)
             yieldFor(idleWaitMs);
             continue;
         }
-        if (owesYield) {
-            yieldFor(0);
+        if (owesShownFrame) {
+            waitForShownFrame();
             continue;
         }
         int64_t dueUs = paintDueInUs();
         if (dueUs == 0) {
             notePaintBegins();
-            owesYield = 1;
+            owesShownFrame = 1;
             *message = {&theWindow, msgPaint, 0, 0};
             return 1;
         }

@@ -98,3 +98,8 @@ def differing_pixels(a, b, step):
 
 def share_differing(a, b, step):
     return differing_pixels(a, b, step) / float(a.width * a.height)
+
+
+def top_rows(picture, rows):
+    """The picture's first rows alone."""
+    return Picture(picture.width, rows, picture.rgb[:picture.width * rows * 3])
