@@ -1,0 +1,10 @@
+// Drawing vertices through the layer's lighting and sphere mapping.
+#pragma once
+
+#include <GL/gl.h>
+
+#include "platform/web/gl_layer_state.h"
+
+// Lights and maps the vertices with the present modelview matrix and state
+// and draws them through the emulation.
+void drawVertices(GLenum mode, const GlVertex* vertices, int count);
