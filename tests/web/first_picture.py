@@ -1,14 +1,16 @@
 """Measures the time from opening the page to its first picture in headless
 Chromium with software WebGL, served from 127.0.0.1: the first load with a
 fresh profile (nothing cached), then the median of further loads in the
-same browser. Prints the figures; asserts nothing (a benchmark, not a test)."""
+same browser. Prints the figures; asserts nothing (a benchmark, not a test).
+
+    tests/web/first_picture.py WEB_FOLDER"""
 
 import os
 import statistics
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import browser  # noqa: E402
+import page_browser as browser  # noqa: E402
 
 LOADS = int(os.environ.get("SKAVO_LOADS", "5"))
 
@@ -19,7 +21,9 @@ def first_picture_ms(driver, url):
 
 
 def main():
-    server = browser.Server(browser.WEB_DIR)
+    if len(sys.argv) != 2:
+        sys.exit("usage: tests/web/first_picture.py WEB_FOLDER")
+    server = browser.Server(sys.argv[1])
     driver = browser.start_browser()
     try:
         cold = first_picture_ms(driver, server.url)

@@ -1,9 +1,12 @@
 """The page played as a person would, in headless Chromium: opened and
 clicked, its start view against skavo-render's frames at rest, Space held
 lifting the craft, a hidden tab passing no time, and Escape ending the
-flight. Needs the folder tools/web.sh built (SKAVO_WEB, default build-web)
-and the native skavo-render with its textures (SKAVO_RENDER and SKAVO_DATA,
-default build/)."""
+flight.
+
+    tests/web/page_test.py NATIVE_BUILD WEB_FOLDER [unittest arguments]
+
+NATIVE_BUILD has skavo-render and the textures (data/), WEB_FOLDER is what
+tools/web.sh built (build-web)."""
 
 import os
 import subprocess
@@ -16,11 +19,16 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import browser  # noqa: E402
+import page_browser as browser  # noqa: E402
 import pictures  # noqa: E402
 
-RENDER = os.environ.get("SKAVO_RENDER", os.path.join(browser.ROOT, "build", "tools", "render", "skavo-render"))
-DATA = os.environ.get("SKAVO_DATA", os.path.join(browser.ROOT, "build", "data"))
+if len(sys.argv) < 3:
+    sys.exit(__doc__.strip().split("\n\n")[1])
+NATIVE = os.path.abspath(sys.argv[1])
+WEB = os.path.abspath(sys.argv[2])
+del sys.argv[1:3]
+RENDER = os.path.join(NATIVE, "tools", "render", "skavo-render")
+DATA = os.path.join(NATIVE, "data")
 
 # The golden test's rule: a pixel differs when some channel differs by more
 # than STEP, and a picture matches when at most MAX_SHARE of its pixels do.
@@ -59,9 +67,9 @@ def beyond_envelope(page, frames, rows):
 class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        if not os.path.isfile(os.path.join(browser.WEB_DIR, "index.html")):
-            raise RuntimeError("no page in %s: run bash tools/web.sh" % browser.WEB_DIR)
-        cls.server = browser.Server(browser.WEB_DIR)
+        if not os.path.isfile(os.path.join(WEB, "index.html")):
+            raise RuntimeError("no page in %s: run bash tools/web.sh" % WEB)
+        cls.server = browser.Server(WEB)
         cls.driver = browser.start_browser()
 
     @classmethod

@@ -1,6 +1,7 @@
-"""What the page tests share: the folder tools/web.sh built, served from
-127.0.0.1 on a free port by a server the tests stop, and headless Chromium
-with software WebGL driven through chromedriver."""
+"""What the page's tests and its benchmark share: a folder served from
+127.0.0.1 on a free port by a server they stop, and headless Chromium with
+software WebGL driven through chromedriver, its viewport set so that the
+page shows the picture at its own size."""
 
 import functools
 import http.server
@@ -16,10 +17,8 @@ from selenium.webdriver.common.by import By
 
 import pictures
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-WEB_DIR = os.environ.get("SKAVO_WEB", os.path.join(ROOT, "build-web"))
-# Where a failing test leaves its pictures.
-OUT_DIR = os.environ.get("SKAVO_WEB_OUT", os.path.join(WEB_DIR, "page-test"))
+# Where the tests leave the pictures they took, for a person to look at.
+OUT_DIR = os.environ.get("SKAVO_WEB_OUT", os.path.join(tempfile.gettempdir(), "skavo-page-test"))
 
 # The page's viewport: the 800 x 600 canvas is shown at its own size in it,
 # with bars above and below, so a screenshot of it is the picture pixel for pixel.
