@@ -103,6 +103,7 @@ constexpr int frameWaitSliceMs = 1;
 void waitForShownFrame()
 {
     EM_ASM({
+        Module.skavoPaints = (Module.skavoPaints || 0) + 1;  // for the page's tests: frames drawn so far
         Module.skavoFrameShown = false;
         requestAnimationFrame(function() { Module.skavoFrameShown = true; });
     });

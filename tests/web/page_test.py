@@ -43,9 +43,22 @@ SEEN_STEP = 16
 HUD_TOP = 550
 
 
+def paints(driver):
+    return driver.execute_script("return Module.skavoPaints || 0")
+
+
+def frames_drawn(driver, count, seconds=0.0):
+    """Waits until the page has drawn count more frames, and seconds have
+    passed: a software renderer on a busy machine may draw less than one a
+    second."""
+    start = paints(driver)
+    time.sleep(seconds)
+    browser.wait_for("%d frames" % count, lambda: paints(driver) >= start + count, timeout=120)
+
+
 def held(driver, key, seconds):
     ActionChains(driver).key_down(key).perform()
-    time.sleep(seconds)
+    frames_drawn(driver, 2, seconds)
     ActionChains(driver).key_up(key).perform()
 
 
@@ -99,7 +112,7 @@ class PageTest(unittest.TestCase):
         # Held, the mouse turns the camera.
         before = self.picture("held")
         ActionChains(d).move_by_offset(300, 0).perform()
-        time.sleep(2.0)
+        frames_drawn(d, 2)
         after = self.picture("turned")
         self.assertGreater(self.changed_share(before, after), 0.1, "moving the held mouse did not turn the view")
         self.assertEqual(browser.text_of(d, "ended"), "")
@@ -124,11 +137,12 @@ class PageTest(unittest.TestCase):
     def test_space_held_lifts_the_craft(self):
         time.sleep(0.5)
         rest = self.picture("rest")
-        time.sleep(3.0)
+        frames_drawn(self.driver, 2, 3.0)
         still = self.picture("still")
         # At rest only the idle glow flickers.
         self.assertLess(self.changed_share(rest, still), 0.03)
         held(self.driver, Keys.SPACE, 3.0)
+        frames_drawn(self.driver, 1)
         lifted = self.picture("lifted")
         self.assertGreater(self.changed_share(rest, lifted), 0.1, "holding Space did not lift the craft")
 
@@ -136,16 +150,18 @@ class PageTest(unittest.TestCase):
         d = self.driver
         # Lifted, then let go: the craft sinks back to the ground in the
         # seconds after, unless the clock stands.
-        held(d, Keys.SPACE, 3.0)
+        held(d, Keys.SPACE, 4.0)
         # A new tab in front hides the page's.
         other = d.execute_cdp_cmd("Target.createTarget", {"url": "about:blank"})["targetId"]
         self.assertEqual(d.execute_script("return document.visibilityState"), "hidden")
-        time.sleep(8.0)
+        time.sleep(10.0)
         d.execute_cdp_cmd("Target.closeTarget", {"targetId": other})
         d.execute_cdp_cmd("Page.bringToFront", {})
         browser.wait_for("the page shown", lambda: d.execute_script("return document.visibilityState") == "visible")
+        # Frames drawn since the return, not the last one from before.
+        frames_drawn(d, 2)
         back = self.picture("back")
-        time.sleep(8.0)
+        frames_drawn(d, 2, 10.0)
         landed = self.picture("landed")
         self.assertGreater(self.changed_share(back, landed), 0.1,
                            "the craft came back already on the ground: time passed while the tab was hidden")
