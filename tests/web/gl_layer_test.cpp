@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/web/gl_canvas.h"
@@ -286,6 +287,35 @@ void secondTexCoord()
     glDeleteTextures(1, &texture);
 }
 
+// Frames are read back as RGB, three bytes a pixel in rows packed as the
+// pack alignment says; WebGL itself reads RGBA only.
+void rgbReadBack()
+{
+    resetState();
+    glClearColor(0.2f, 0.4f, 0.6f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    unsigned char pixels[24];  // two rows 12 bytes apart, 3 bytes after the last
+    std::memset(pixels, 0xEE, sizeof pixels);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);  // rows of 3 pixels: 9 bytes, 12 with the padding
+    glReadPixels(10, 10, 3, 2, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    GLenum error = glGetError();
+    bool ok = error == GL_NO_ERROR;
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < 3; ++i) {
+            const unsigned char* p = &pixels[row * 12 + i * 3];
+            ok = ok && std::abs(p[0] - 51) <= 1 && std::abs(p[1] - 102) <= 1 && std::abs(p[2] - 153) <= 1;
+        }
+    ok = ok && pixels[9] == 0xEE && pixels[21] == 0xEE;  // the padding and past the end untouched
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    if (ok) {
+        std::printf("RGB read-back: passed\n");
+        return;
+    }
+    ++failures;
+    std::printf("RGB read-back: FAILED: first pixel %d,%d,%d where 51,102,153 was cleared (GL error 0x%04X)\n",
+                pixels[0], pixels[1], pixels[2], error);
+}
+
 }  // namespace
 
 int main()
@@ -304,6 +334,7 @@ int main()
     internalFormatThree();
     clampWrap();
     secondTexCoord();
+    rgbReadBack();
     closeCanvasContext();
     return failures;
 }
