@@ -6,8 +6,8 @@
 #   build-web/skavo/    SKAVO built with emcc
 #   build-web/          what a web server serves: index.html, skavo.js, skavo.wasm, data/*.png
 #                       and data/textures.txt, which names them;
-#                       beside them skavo-flightlog.js (node build-web/skavo-flightlog.js TIMELINE)
-#                       and skavo-render.js, the frames of a timeline drawn in the browser (tests/web)
+#                       beside them skavo-flightlog.js (node build-web/skavo-flightlog.js TIMELINE),
+#                       and skavo-render.js and skavo-bench.js, which pages of the tests run (tests/web)
 # SKAVO_HOST_BUILD=DIR takes the generators from a Linux build that exists
 # already. Installs the Debian packages it needs that are missing, without asking.
 set -Eeuo pipefail
