@@ -10,7 +10,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import browser  # noqa: E402
+import tool_page  # noqa: E402
 
 root = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -24,18 +24,15 @@ def main():
                 print("FAIL: no " + os.path.join(built, name), file=sys.stderr)
                 return 1
             os.symlink(os.path.join(built, name), os.path.join(site, name))
-        with browser.served(site) as url, browser.chromium() as driver:
-            driver.get(url + "tool_page.html?program=skavo-gl-layer-test.js")
-            if not browser.wait_for(driver, "window.skavoReady"):
-                print("FAIL: the test program never started", file=sys.stderr)
-                return 1
-            result = driver.execute_script("return skavoRun([], null);")
+        result = tool_page.run_tool(site, "program=skavo-gl-layer-test.js", [])
     lines = [line for line in result["output"].splitlines() if line]
     for line in lines:
         print(line)
     cases = [line for line in lines if line.endswith(": passed") or ": FAILED" in line]
     if result["status"] != 0 or not cases or any(": FAILED" in line for line in cases):
-        print("FAIL: %s of %d cases failed" % (result["status"], len(cases)), file=sys.stderr)
+        failed = sum(1 for line in cases if ": FAILED" in line)
+        print("FAIL: %d of %d cases failed; the program ended with %s" % (failed, len(cases), result["status"]),
+              file=sys.stderr)
         return 1
     return 0
 

@@ -14,7 +14,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import browser  # noqa: E402
+import tool_page  # noqa: E402
 
 root = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 golden = os.path.join(root, "tests", "render", "golden")
@@ -47,29 +47,23 @@ def main():
         os.symlink(golden, os.path.join(site, "golden"))
         drawn = os.path.join(work, "drawn")
         failures = 0
-        with browser.served(site) as url, browser.chromium() as driver:
-            for timeline, times in sorted(manifest().items()):
-                start = time.monotonic()
-                driver.get(url + "tool_page.html?program=skavo-render.js&timeline=golden/" + timeline)
-                if not browser.wait_for(driver, "window.skavoReady || window.skavoFailed"):
-                    print("FAIL: %s: the page never got ready" % timeline, file=sys.stderr)
-                    failures += 1
-                    continue
-                out = "/frames"
-                args = ["--at", ",".join(str(t) for t in sorted(times)), "--data", "/data", "/timeline", out]
-                result = driver.execute_script("return skavoRun(arguments[0], arguments[1]);", args, out)
-                if result["status"] != 0:
-                    print("FAIL: %s: skavo-render ended with %s: %s" % (timeline, result["status"], result["output"]),
-                          file=sys.stderr)
-                    failures += 1
-                    continue
-                folder = os.path.join(drawn, os.path.splitext(timeline)[0])
-                os.makedirs(folder)
-                for name, data in result["frames"].items():
-                    with open(os.path.join(folder, name), "wb") as f:
-                        f.write(base64.b64decode(data))
-                print("%s: %d frames drawn in Chromium in %.1f s" % (timeline, len(result["frames"]),
-                                                                      time.monotonic() - start))
+        for timeline, times in sorted(manifest().items()):
+            start = time.monotonic()
+            out = "/frames"
+            args = ["--at", ",".join(str(t) for t in sorted(times)), "--data", "/data", "/timeline", out]
+            result = tool_page.run_tool(site, "program=skavo-render.js&timeline=golden/" + timeline, args, out)
+            if result["status"] != 0:
+                print("FAIL: %s: skavo-render ended with %s: %s" % (timeline, result["status"], result["output"]),
+                      file=sys.stderr)
+                failures += 1
+                continue
+            folder = os.path.join(drawn, os.path.splitext(timeline)[0])
+            os.makedirs(folder)
+            for name, data in result["frames"].items():
+                with open(os.path.join(folder, name), "wb") as f:
+                    f.write(base64.b64decode(data))
+            print("%s: %d frames drawn in Chromium in %.1f s" % (timeline, len(result["frames"]),
+                                                                  time.monotonic() - start))
         judged = subprocess.run([golden_test], env=dict(os.environ, SKAVO_GOLDEN_DRAWN=drawn),
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         for line in judged.stdout.splitlines():
