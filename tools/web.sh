@@ -41,7 +41,7 @@ read -r zlib_source zlib_version <<<"$(dpkg-query -W -f='${source:Package} ${sou
 read -r png_source png_version <<<"$(dpkg-query -W -f='${source:Package} ${source:Version}' libpng-dev)"
 wanted="$zlib_source $zlib_version
 $png_source $png_version
-$(emcc --version | head -n 1)"
+$(emcc --version | sed -n 1p)"
 stamp=$prefix/versions.txt
 
 # Built static, with emcc's CMake toolchain, into the prefix.
