@@ -176,6 +176,22 @@ void localViewer()
     expect("local viewer", 0.75f, 0, wanted);
 }
 
+// A texture of RGB texels, bound, with one filter and one wrap for both
+// directions.
+GLuint makeTexture(const unsigned char* texels, int width, int height, GLint internalFormat, GLint filter, GLint wrap)
+{
+    GLuint name;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+    return name;
+}
+
 // 16 x 16 texels whose red is 256 s and green 256 t at texel centres, so
 // that linear filtering gives red = 256 s and green = 256 t anywhere
 // inside.
@@ -189,16 +205,7 @@ GLuint gradientTexture()
             texel[1] = static_cast<unsigned char>(t * 16 + 8);
             texel[2] = 0;
         }
-    GLuint name;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 16, 16, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
-    return name;
+    return makeTexture(texels, 16, 16, GL_RGB, GL_LINEAR, GL_CLAMP_TO_EDGE);
 }
 
 // Sphere mapping on s and t: the coordinates come from the eye-space
@@ -226,17 +233,8 @@ void sphereMap()
 // Two texels, red then green, nearest, for the wrap and the coordinate cases.
 GLuint twoTexels(GLint internalFormat, GLint wrap)
 {
-    const unsigned char texels[6] = {255, 0, 0, 0, 255, 0};
-    GLuint name;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, 2, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
-    return name;
+    static const unsigned char texels[6] = {255, 0, 0, 0, 255, 0};
+    return makeTexture(texels, 2, 1, internalFormat, GL_NEAREST, wrap);
 }
 
 // GL 1.0's "3 components" as the internal format.
