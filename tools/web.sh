@@ -6,8 +6,8 @@
 #   build-web/skavo/    SKAVO built with emcc
 #   build-web/          what a web server serves: index.html, skavo.js, skavo.wasm, data/*.png
 #                       and data/textures.txt, which names them;
-#                       beside them skavo-flightlog.js (node build-web/skavo-flightlog.js TIMELINE)
-#                       and skavo-render.js, the frames of a timeline drawn in the browser (tests/web)
+#                       beside them skavo-flightlog.js (node build-web/skavo-flightlog.js TIMELINE),
+#                       and skavo-render.js and skavo-bench.js, which pages of the tests run (tests/web)
 # SKAVO_HOST_BUILD=DIR takes the generators from a Linux build that exists
 # already. Installs the Debian packages it needs that are missing, without asking.
 set -Eeuo pipefail
@@ -41,7 +41,7 @@ read -r zlib_source zlib_version <<<"$(dpkg-query -W -f='${source:Package} ${sou
 read -r png_source png_version <<<"$(dpkg-query -W -f='${source:Package} ${source:Version}' libpng-dev)"
 wanted="$zlib_source $zlib_version
 $png_source $png_version
-$(emcc --version | head -n 1)"
+$(emcc --version | sed -n 1p)"
 stamp=$prefix/versions.txt
 
 # Built static, with emcc's CMake toolchain, into the prefix.

@@ -128,7 +128,7 @@ void sphereMap(const float* eye, const float* normal, float* texCoord)
     if (glLayer.texGenT && glLayer.sphereMapT) texCoord[1] = r[1] / m + 0.5f;
 }
 
-void prepare(const Transform& t, const GlVertex& v, int i)
+void prepare(const Transform& t, const GlVertex& v, const float* colour, int i)
 {
     const float* p = v.position;
     outPosition[i * 3] = p[0];
@@ -138,7 +138,7 @@ void prepare(const Transform& t, const GlVertex& v, int i)
     outTexCoord[i * 2 + 1] = v.texCoord[1];
     const bool sphere = (glLayer.texGenS && glLayer.sphereMapS) || (glLayer.texGenT && glLayer.sphereMapT);
     if (!glLayer.lighting && !sphere) {
-        for (int c = 0; c < 4; ++c) outColour[i * 4 + c] = v.colour[c];
+        for (int c = 0; c < 4; ++c) outColour[i * 4 + c] = colour[c];
         return;
     }
     float eye[3];
@@ -150,12 +150,12 @@ void prepare(const Transform& t, const GlVertex& v, int i)
     if (glLayer.normalize) normalize3(normal);
     if (sphere) sphereMap(eye, normal, &outTexCoord[i * 2]);
     if (glLayer.lighting) litColour(eye, normal, &outColour[i * 4]);
-    else for (int c = 0; c < 4; ++c) outColour[i * 4 + c] = v.colour[c];
+    else for (int c = 0; c < 4; ++c) outColour[i * 4 + c] = colour[c];
 }
 
 }  // namespace
 
-void drawVertices(GLenum mode, const GlVertex* vertices, int count)
+void drawVertices(GLenum mode, const GlVertex* vertices, int count, bool currentColour)
 {
     Transform t;
     readTransform(t);
@@ -164,7 +164,10 @@ void drawVertices(GLenum mode, const GlVertex* vertices, int count)
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     for (int first = 0; first < count; first += chunk) {
         int n = count - first < chunk ? count - first : chunk;
-        for (int i = 0; i < n; ++i) prepare(t, vertices[first + i], i);
+        for (int i = 0; i < n; ++i) {
+            const GlVertex& v = vertices[first + i];
+            prepare(t, v, currentColour ? glLayer.current.colour : v.colour, i);
+        }
         glVertexPointer(3, GL_FLOAT, 0, outPosition);
         glColorPointer(4, GL_FLOAT, 0, outColour);
         glTexCoordPointer(2, GL_FLOAT, 0, outTexCoord);
@@ -187,7 +190,7 @@ void skavoGlBegin(GLenum mode)
 void skavoGlEnd(void)
 {
     if (listEnd()) return;
-    drawVertices(batchMode, glBatch, glBatchCount);
+    drawVertices(batchMode, glBatch, glBatchCount, false);
     glBatchCount = 0;
 }
 
@@ -218,7 +221,7 @@ void skavoGlVertex3f(GLfloat x, GLfloat y, GLfloat z)
     if (glBatchCount == glBatchCapacity) {
         // A long strip of separate triangles: draw what is whole so far.
         int whole = glBatchCount - glBatchCount % 3;
-        drawVertices(batchMode, glBatch, whole);
+        drawVertices(batchMode, glBatch, whole, false);
         for (int i = whole; i < glBatchCount; ++i) glBatch[i - whole] = glBatch[i];
         glBatchCount -= whole;
     }

@@ -39,6 +39,9 @@ void skavoGlBindTexture(GLenum target, GLuint texture);
 void skavoGlTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
                        GLint border, GLenum format, GLenum type, const void* pixels);
 void skavoGlTexParameteri(GLenum target, GLenum pname, GLint param);
+// Read-back as RGB (WebGL reads RGBA only) and the one shading WebGL has.
+void skavoGlReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels);
+void skavoGlShadeModel(GLenum mode);
 
 #ifdef __cplusplus
 }
@@ -68,4 +71,6 @@ void skavoGlTexParameteri(GLenum target, GLenum pname, GLint param);
 #define glBindTexture skavoGlBindTexture
 #define glTexImage2D skavoGlTexImage2D
 #define glTexParameteri skavoGlTexParameteri
+#define glReadPixels skavoGlReadPixels
+#define glShadeModel skavoGlShadeModel
 #endif

@@ -158,7 +158,7 @@ void skavoGlCallList(GLuint list)
     for (int i = l.firstCall; i < l.firstCall + l.callCount; ++i) {
         const Call& call = calls[i];
         switch (call.step) {
-        case Step::vertices: drawVertices(call.name, &vertices[call.number], call.count); break;
+        case Step::vertices: drawVertices(call.name, &vertices[call.number], call.count, true); break;
         case Step::colour: skavoGlColor3f(call.values[0], call.values[1], call.values[2]); break;
         case Step::enable: skavoGlEnable(call.name); break;
         case Step::disable: skavoGlDisable(call.name); break;

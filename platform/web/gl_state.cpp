@@ -5,6 +5,7 @@
 #define SKAVO_GL_LAYER_ITSELF
 #include "platform/web/gl_layer.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/web/gl_layer_state.h"
@@ -127,6 +128,48 @@ void skavoGlTexParameteri(GLenum target, GLenum pname, GLint param)
 {
     if ((pname == GL_TEXTURE_WRAP_S || pname == GL_TEXTURE_WRAP_T) && param == GL_CLAMP) param = GL_CLAMP_TO_EDGE;
     glTexParameteri(target, pname, param);
+}
+
+// Smooth shading is all WebGL has; flat is refused aloud.
+void skavoGlShadeModel(GLenum mode)
+{
+    if (mode != GL_SMOOTH) std::fprintf(stderr, "GL layer: WebGL has no flat shading\n");
+}
+
+// WebGL reads RGBA bytes only: an RGB read is made a band of rows at a time
+// through a buffer of its own and packed as the pack alignment says.
+void skavoGlReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels)
+{
+    if (format != GL_RGB || type != GL_UNSIGNED_BYTE) {
+        glReadPixels(x, y, width, height, format, type, pixels);
+        return;
+    }
+    static unsigned char band[1 << 20];
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    const size_t rowBytes = static_cast<size_t>(width) * 3;
+    const size_t stride = (rowBytes + alignment - 1) / alignment * alignment;
+    const int rowsPerBand = width > 0 ? static_cast<int>(sizeof band / (static_cast<size_t>(width) * 4)) : 1;
+    if (rowsPerBand == 0) {
+        std::fprintf(stderr, "GL layer: rows of %d pixels are too wide to read back\n", width);
+        return;
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    unsigned char* out = static_cast<unsigned char*>(pixels);
+    for (int first = 0; first < height; first += rowsPerBand) {
+        const int rows = height - first < rowsPerBand ? height - first : rowsPerBand;
+        glReadPixels(x, y + first, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, band);
+        for (int r = 0; r < rows; ++r) {
+            const unsigned char* from = band + static_cast<size_t>(r) * width * 4;
+            unsigned char* to = out + static_cast<size_t>(first + r) * stride;
+            for (int i = 0; i < width; ++i) {
+                to[i * 3] = from[i * 4];
+                to[i * 3 + 1] = from[i * 4 + 1];
+                to[i * 3 + 2] = from[i * 4 + 2];
+            }
+        }
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
 }
 
 }  // extern "C"

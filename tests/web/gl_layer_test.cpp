@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/web/gl_canvas.h"
@@ -175,6 +176,22 @@ void localViewer()
     expect("local viewer", 0.75f, 0, wanted);
 }
 
+// A texture of RGB texels, bound, with one filter and one wrap for both
+// directions.
+GLuint makeTexture(const unsigned char* texels, int width, int height, GLint internalFormat, GLint filter, GLint wrap)
+{
+    GLuint name;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+    return name;
+}
+
 // 16 x 16 texels whose red is 256 s and green 256 t at texel centres, so
 // that linear filtering gives red = 256 s and green = 256 t anywhere
 // inside.
@@ -188,16 +205,7 @@ GLuint gradientTexture()
             texel[1] = static_cast<unsigned char>(t * 16 + 8);
             texel[2] = 0;
         }
-    GLuint name;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 16, 16, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
-    return name;
+    return makeTexture(texels, 16, 16, GL_RGB, GL_LINEAR, GL_CLAMP_TO_EDGE);
 }
 
 // Sphere mapping on s and t: the coordinates come from the eye-space
@@ -225,17 +233,8 @@ void sphereMap()
 // Two texels, red then green, nearest, for the wrap and the coordinate cases.
 GLuint twoTexels(GLint internalFormat, GLint wrap)
 {
-    const unsigned char texels[6] = {255, 0, 0, 0, 255, 0};
-    GLuint name;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, 2, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
-    return name;
+    static const unsigned char texels[6] = {255, 0, 0, 0, 255, 0};
+    return makeTexture(texels, 2, 1, internalFormat, GL_NEAREST, wrap);
 }
 
 // GL 1.0's "3 components" as the internal format.
@@ -286,6 +285,35 @@ void secondTexCoord()
     glDeleteTextures(1, &texture);
 }
 
+// Frames are read back as RGB, three bytes a pixel in rows packed as the
+// pack alignment says; WebGL itself reads RGBA only.
+void rgbReadBack()
+{
+    resetState();
+    glClearColor(0.2f, 0.4f, 0.6f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    unsigned char pixels[24];  // two rows 12 bytes apart, 3 bytes after the last
+    std::memset(pixels, 0xEE, sizeof pixels);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);  // rows of 3 pixels: 9 bytes, 12 with the padding
+    glReadPixels(10, 10, 3, 2, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    GLenum error = glGetError();
+    bool ok = error == GL_NO_ERROR;
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < 3; ++i) {
+            const unsigned char* p = &pixels[row * 12 + i * 3];
+            ok = ok && std::abs(p[0] - 51) <= 1 && std::abs(p[1] - 102) <= 1 && std::abs(p[2] - 153) <= 1;
+        }
+    ok = ok && pixels[9] == 0xEE && pixels[21] == 0xEE;  // the padding and past the end untouched
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    if (ok) {
+        std::printf("RGB read-back: passed\n");
+        return;
+    }
+    ++failures;
+    std::printf("RGB read-back: FAILED: first pixel %d,%d,%d where 51,102,153 was cleared (GL error 0x%04X)\n",
+                pixels[0], pixels[1], pixels[2], error);
+}
+
 }  // namespace
 
 int main()
@@ -304,6 +332,7 @@ int main()
     internalFormatThree();
     clampWrap();
     secondTexCoord();
+    rgbReadBack();
     closeCanvasContext();
     return failures;
 }

@@ -131,9 +131,13 @@ bool readStep(Reader& at, const std::vector<std::string>& words, Recording& reco
     } else if (kind == "msg") {
         uint64_t number = 0, wParam = 0;
         int64_t lParam = 0;
+        // A 64-bit writer gives a released key's lParam as the positive
+        // number its flags make (3221225473); a 32-bit program (the
+        // browser's) reads it as the same 32 bits.
+        const int64_t lParamLimit = sizeof(intptr_t) < sizeof(int64_t) ? int64_t{UINT32_MAX} : int64_t{INTPTR_MAX};
         if (words.size() < 5 || words[2].size() < 3 || words[2][0] != '0' || words[2][1] != 'x' ||
             !parseHex(words[2], 2, 0xFFFFFFFFu, number) || !parseUnsigned(words[3], 0, words[3].size(), UINTPTR_MAX, wParam) ||
-            !parseSigned(words[4], 0, words[4].size(), INTPTR_MAX, lParam))
+            !parseSigned(words[4], 0, words[4].size(), lParamLimit, lParam))
             return at.fail("expected 'MS msg 0xNUMBER WPARAM LPARAM'");
         step.message = static_cast<uint32_t>(number);
         step.wParam = static_cast<uintptr_t>(wParam);
