@@ -6,7 +6,8 @@
 #   tools/setup.sh demo      what building and flying SKAVO needs (tools/demo.sh)
 #   tools/setup.sh video     what making a video of a flight needs (tools/video.sh)
 #   tools/setup.sh windows   what the Windows build needs (tools/windows.sh)
-#   tools/setup.sh test      all of it: every stage of tools/test.sh, Windows included
+#   tools/setup.sh web       what the browser build and its tests need (tools/web.sh, tests/web)
+#   tools/setup.sh test      all of it: every stage of tools/test.sh, Windows and the browser included
 #
 # apt runs non-interactively. As a user other than root it goes through sudo,
 # and only when something is missing: sudo asks for the password on the
@@ -37,6 +38,11 @@ windows=(
   wine wine64                                          # running the Windows build here
   nsis zip unzip                                       # the installer and the zip
 )
+web=(
+  emscripten nodejs                       # the compiler for WebAssembly, and node, which runs its tools and skavo-flightlog.js
+  dpkg-dev                                # apt-get source unpacks zlib's and libpng's sources with dpkg-source
+  chromium chromium-driver python3-selenium  # the page and the frames in a real headless browser
+)
 tests=(
   x11-utils                               # end-to-end tests on a virtual display
   desktop-file-utils                      # checking the installed desktop entry
@@ -54,8 +60,9 @@ case "${1:-}" in
   demo) packages=("${build[@]}" "${demo[@]}") ;;
   video) packages=("${build[@]}" "${video[@]}") ;;
   windows) packages=("${build[@]}" "${windows[@]}") ;;
-  test) packages=("${build[@]}" "${demo[@]}" "${video[@]}" "${windows[@]}" "${tests[@]}") ;;
-  *) echo "usage: tools/setup.sh demo|video|windows|test" >&2; exit 2 ;;
+  web) packages=("${build[@]}" "${web[@]}") ;;
+  test) packages=("${build[@]}" "${demo[@]}" "${video[@]}" "${windows[@]}" "${web[@]}" "${tests[@]}") ;;
+  *) echo "usage: tools/setup.sh demo|video|windows|web|test" >&2; exit 2 ;;
 esac
 
 # One look at dpkg's records for all of them. dpkg-query fails when any

@@ -150,10 +150,14 @@ bool readStep(Reader& at, const LineWords& words, Recording& recording)
     } else if (kind == "msg") {
         uint64_t number = 0, wParam = 0;
         int64_t lParam = 0;
+        // A 64-bit writer gives a released key's lParam as the positive
+        // number its flags make (3221225473); a 32-bit program (the
+        // browser's) reads it as the same 32 bits.
+        const int64_t lParamLimit = sizeof(intptr_t) < sizeof(int64_t) ? int64_t{UINT32_MAX} : int64_t{INTPTR_MAX};
         const std::string_view* w = words.word;
         if (words.count < 5 || w[2].size() < 3 || w[2][0] != '0' || w[2][1] != 'x' ||
             !parseHex(w[2], 2, 0xFFFFFFFFu, number) || !parseUnsigned(w[3], 0, w[3].size(), UINTPTR_MAX, wParam) ||
-            !parseSigned(w[4], 0, w[4].size(), INTPTR_MAX, lParam))
+            !parseSigned(w[4], 0, w[4].size(), lParamLimit, lParam))
             return at.fail("expected 'MS msg 0xNUMBER WPARAM LPARAM'");
         step.message = static_cast<uint32_t>(number);
         step.wParam = static_cast<uintptr_t>(wParam);

@@ -5,10 +5,15 @@
 // enough that a missing or misplaced pass shows. A failing frame's new
 // picture and a picture of the differences are left in the build folder
 // and named in the message. After an intended change of the pictures,
-// `bash tools/scripts/golden.sh` draws them anew.
+// `bash tools/scripts/golden.sh` draws them anew. With SKAVO_GOLDEN_DRAWN=DIR the
+// frames are not drawn here but taken from DIR/TIMELINE/frame-MS.png (TIMELINE
+// without its extension), as another renderer drew them (the browser's,
+// tests/web), and judged by the same rule; a failing frame's pictures are
+// left there.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -24,6 +29,7 @@ const double maxDifferingShare = 0.001;
 
 const std::string goldenDir = SKAVO_GOLDEN_DIR;
 const std::string outDir = SKAVO_BINARY_DIR "/golden";
+const char* const drawnDir = std::getenv("SKAVO_GOLDEN_DRAWN");
 
 struct GoldenFrame {
     std::string name, timeline;
@@ -62,6 +68,7 @@ TEST(Golden, EveryFrameMatchesItsStoredPicture)
         times += (times.empty() ? "" : ",") + std::to_string(frame.ms);
     }
     for (const auto& [timeline, times] : timesByTimeline) {
+        if (drawnDir) break;
         std::string dir = outDir + "/" + timeline.substr(0, timeline.find('.'));
         ToolRun run = runRender("--at " + times + " --data " + shellQuoted(SKAVO_DATA_DIR) + " " +
                                 shellQuoted(goldenDir + "/" + timeline) + " " + shellQuoted(dir));
@@ -69,7 +76,8 @@ TEST(Golden, EveryFrameMatchesItsStoredPicture)
     }
 
     for (const GoldenFrame& frame : frames) {
-        std::string dir = outDir + "/" + frame.timeline.substr(0, frame.timeline.find('.'));
+        std::string dir = (drawnDir ? std::string(drawnDir) : outDir) + "/" +
+                          frame.timeline.substr(0, frame.timeline.find('.'));
         RgbPicture expected, actual;
         ASSERT_TRUE(readRgbPng(goldenDir + "/" + frame.name + ".png", expected)) << frame.name << ".png missing";
         ASSERT_TRUE(readRgbPng(framePath(dir, frame.ms), actual)) << frame.name << ": no frame drawn";
@@ -80,8 +88,9 @@ TEST(Golden, EveryFrameMatchesItsStoredPicture)
         std::printf("%-16s %7ld pixels (%.3f %%) differ by more than %d (limit %.3f %%)\n", frame.name.c_str(),
                     differing, share * 100, step, maxDifferingShare * 100);
         if (share <= maxDifferingShare) continue;
-        std::string newPath = outDir + "/" + frame.name + "-new.png";
-        std::string diffPath = outDir + "/" + frame.name + "-diff.png";
+        const std::string keptDir = drawnDir ? std::string(drawnDir) : outDir;
+        std::string newPath = keptDir + "/" + frame.name + "-new.png";
+        std::string diffPath = keptDir + "/" + frame.name + "-diff.png";
         writeRgbPng(newPath, actual);
         writeRgbPng(diffPath, differencePicture(expected, actual, step));
         char figures[160];
