@@ -3,7 +3,7 @@
 # below in turn, on a virtual display of its own, and ends with the line
 # "N passed, N failed", exiting non-zero when anything failed. Writes build/
 # (the plain build, build/asan, build/fuzz; SKAVO_BUILD=DIR puts them under
-# DIR instead) and build-windows/ (tools/windows.sh).
+# DIR instead), build-windows/ (tools/windows.sh) and build-web/ (tools/web.sh).
 #
 # Every ctest test counts as one, each fuzzing run, each Windows script and
 # the endurance run one each; a stage that cannot be built counts as one
@@ -25,7 +25,7 @@ trap cleanup EXIT
 
 # The builds nothing before them waits for, started in the background in
 # this order once the plain build is made (build_NAME each).
-early_build_names=(windows sanitized fuzzing)
+early_build_names=(windows sanitized fuzzing web)
 
 main() {
   # Some tests add a user of their own (useradd) and start Xorg with a
@@ -48,6 +48,7 @@ main() {
   stage_windows     # the cross build's tests under Wine, the zip and the installer
   stage_sanitized   # the tests again under ASan and UBSan
   stage_fuzzing     # the texture loader and the timeline reader under libFuzzer
+  stage_web         # the browser build in headless Chromium and under node
   stage_endurance   # the real program for two minutes
 
   echo "$passed passed, $failed failed"
