@@ -21,7 +21,7 @@ jobs=${SKAVO_JOBS:-2}
 
 step() { echo "== $*"; }
 # apt_private and fetch_source: Debian's source packages, fetched.
-source "$root/tools/source_packages.bash"
+source "$root/tools/scripts/source_packages.bash"
 
 bash "$root/tools/setup.sh" web
 # emcc's link at -O2 runs its JavaScript optimiser under node, which finds

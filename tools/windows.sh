@@ -22,7 +22,7 @@ triple=x86_64-w64-mingw32
 
 step() { echo "== $*"; }
 # apt_private and fetch_source: Debian's source packages, fetched.
-source "$root/tools/source_packages.bash"
+source "$root/tools/scripts/source_packages.bash"
 
 # --- Packages -------------------------------------------------------------
 bash "$root/tools/setup.sh" windows
