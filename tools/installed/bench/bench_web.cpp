@@ -21,7 +21,7 @@
 #include "render/png_loader.h"
 #include "render/resources.h"
 #include "sim/craft.h"
-#include "tools/bench/bench_scenes.h"
+#include "bench_scenes.h"
 #include "tools/common/usage.h"
 
 uint32_t benchClockMs = 1000;

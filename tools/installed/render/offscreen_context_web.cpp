@@ -1,6 +1,6 @@
 // The frames' context in the browser: the page's canvas (platform/web),
 // at the program's window size. Only 8-8-8 colour: WebGL offers no 5-6-5.
-#include "tools/render/offscreen_context.h"
+#include "offscreen_context.h"
 
 #include "platform/web/gl_canvas.h"
 
