@@ -1,6 +1,6 @@
 # Running a tool built for the browser once on tool_page.html in headless
-# Chromium (the tests' own browser and server, browser.py).
-import browser
+# Chromium (the tests' own browser and server, page_browser.py).
+import page_browser as browser
 
 
 def run_tool(site, page, args, folder=None, timeout=600):
