@@ -1,9 +1,10 @@
 // The windowing operations the shell needs, in our own terms: plain structs,
-// the classic desktop message numbers and virtual-key codes. Two backends
+// the classic desktop message numbers and virtual-key codes. Three backends
 // implement this header and one is linked in at build time: platform/sdl/
-// for the program and the tools that show a window, platform/scripted/ for
-// tests and the tools that run without one, the flight recorder among them
-// (controlled through platform/scripted/scripted_platform.h). What they
+// for the program and the tools that show a window, platform/web/ for the
+// program in a browser tab, platform/scripted/ for tests and the tools that
+// run without one, the flight recorder among them (controlled through
+// platform/scripted/scripted_platform.h). What they
 // share is backend-neutral, here in platform/. Nothing above this layer
 // includes an SDL header.
 //
