@@ -7,9 +7,6 @@
 
 #include <malloc.h>
 #include <sys/stat.h>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +14,12 @@
 
 #include "platform/recording/recording_writer.h"
 #include "tools/common/timeline.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's own count of the bytes it has handed out; GCC
+// ships no header that declares it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
